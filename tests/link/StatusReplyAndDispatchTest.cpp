@@ -1,0 +1,91 @@
+#include "link/ReceiveDispatch.h"
+#include "link/ReplyBuffer.h"
+#include "link/StatusReply.h"
+
+#include <gtest/gtest.h>
+
+using namespace tervane::link;
+
+TEST(StatusReply, ReadsTypeSerialAndVersionBigEndian) {
+    std::vector<std::uint8_t> reply = {'Q', 'V', '-', 'N', 'e', 't', 0, 0, 0x04, 0, 0, 0, 0, 0, 0, 0,
+                                       0x01, 0x44, 0x12, 0x34, 0, 0, 0, 2, 7};
+    const StatusReply r = parseStatusReply(reply);
+    EXPECT_TRUE(r.knownHead);
+    EXPECT_EQ(r.inputMask, 4);
+    EXPECT_EQ(r.typeCode, 324);
+    EXPECT_EQ(r.serial, 0x1234);
+    EXPECT_EQ(r.versionMajor, 2);
+    EXPECT_EQ(r.versionMinor, 7);
+    reply[0] = 'q';
+    EXPECT_FALSE(parseStatusReply(reply).knownHead);
+}
+
+TEST(StatusReply, AShortReplyLeavesTheOlderBufferBytesToBeRead) {
+    ReplyBuffer buffer;
+    std::vector<std::uint8_t> full(25, 0);
+    std::copy_n("QV-Net", 6, full.begin());
+    full[16] = 0x01;
+    full[17] = 0x36; // 310
+    buffer.store(full);
+    buffer.store(std::vector<std::uint8_t>{'Q', 'V', '-', 'N', 'e', 't', 0, 0, 2});
+    EXPECT_EQ(buffer.length(), 9u);
+    const StatusReply r = parseStatusReply(buffer.bytes());
+    EXPECT_EQ(r.inputMask, 2);
+    EXPECT_EQ(r.typeCode, 310); // left over from the earlier reply
+}
+
+TEST(StatusReply, NeverReadsOutsideATinySpan) {
+    const std::vector<std::uint8_t> tiny = {'Q', 'V'};
+    const StatusReply r = parseStatusReply(tiny);
+    EXPECT_FALSE(r.knownHead);
+    EXPECT_EQ(r.typeCode, 0);
+}
+
+TEST(ReplyBuffer, GrowsForALongAnswerAndKeepsItWhole) {
+    ReplyBuffer buffer;
+    std::vector<std::uint8_t> big(7000, 0x5A);
+    buffer.store(big);
+    EXPECT_EQ(buffer.bytes().size(), 7000u);
+    EXPECT_EQ(buffer.answer().size(), 7000u);
+}
+
+struct DispatchRow {
+    OperationState state;
+    bool accept;
+    std::optional<int> timer1;
+    std::optional<int> timer4;
+    std::optional<OperationState> next;
+};
+
+class ReceiveDispatchTable : public ::testing::TestWithParam<DispatchRow> {};
+
+TEST_P(ReceiveDispatchTable, ActsAsTheStateSays) {
+    const DispatchRow row = GetParam();
+    const DispatchDecision d = dispatchControlAnswer(row.state);
+    EXPECT_EQ(d.accept, row.accept);
+    EXPECT_EQ(d.timer1IntervalMs, row.timer1);
+    EXPECT_EQ(d.timer4IntervalMs, row.timer4);
+    EXPECT_EQ(d.nextState, row.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryState, ReceiveDispatchTable,
+    ::testing::Values(
+        DispatchRow{OperationState::Idle, false, {}, {}, {}},
+        DispatchRow{OperationState::Reset, false, {}, {}, {}},
+        DispatchRow{OperationState::Query, true, 200, {}, {}},
+        DispatchRow{OperationState::InputSelectorStep1, true, 20, {}, {}},
+        DispatchRow{OperationState::InputSelectorStep2, true, {}, {}, {}},
+        DispatchRow{OperationState::TsOff, true, {}, {}, {}},
+        DispatchRow{OperationState::StoreOutputSelector, true, {}, {}, {}},
+        DispatchRow{OperationState::ReadDataSent, true, {}, 20, OperationState::ReadDataAnswered},
+        DispatchRow{OperationState::ReadDataAnswered, false, {}, {}, {}},
+        DispatchRow{OperationState::LoadDataSent, true, {}, 20, OperationState::LoadDataAnswered},
+        DispatchRow{OperationState::LoadDataAnswered, false, {}, {}, {}},
+        DispatchRow{static_cast<OperationState>(55), false, {}, {}, {}}));
+
+TEST(ReceiveDispatch, OnlyA25ByteDatagramIsTheSamplingAnswer) {
+    EXPECT_TRUE(isSamplingAnswer(25));
+    EXPECT_FALSE(isSamplingAnswer(24));
+    EXPECT_FALSE(isSamplingAnswer(26));
+}
