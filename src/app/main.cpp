@@ -1,10 +1,3 @@
-#include "app/ui/TFormQ.h"
+#include "app/ui/Startup.h"
 
-#include <QApplication>
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    tervane::app::TFormQ formQ;
-    formQ.show();
-    return application.exec();
-}
+int main(int argc, char** argv) { return tervane::app::runTervane(argc, argv); }

@@ -1,0 +1,54 @@
+#include "app/ui/Startup.h"
+
+#include "app/ui/Forms.h"
+#include "app/ui/TFormQ.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QPixmap>
+#include <QTextStream>
+
+namespace tervane::app {
+
+int runTervane(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("tervane");
+    QApplication::setApplicationVersion("1.03");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Control software for DVB-C QAM modulators behind a QV-Net controller.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption screenshot("screenshot", "Start up, render the main window to FILE (PNG) and exit.", "FILE");
+    const QCommandLineOption reveal("reveal", "With --screenshot: click the start picture first.");
+    const QCommandLineOption simulate("simulate",
+                                      "Start a simulated device on 127.0.0.1 and point the controller address at it.");
+    parser.addOption(screenshot);
+    parser.addOption(reveal);
+    parser.addOption(simulate);
+    parser.addPositionalArgument("TYPE", "With --simulate: the simulated device's type code (default 315).", "[TYPE]");
+    parser.process(application);
+
+    createForms();
+    TFormQ* formQ = forms().FormQ;
+    formQ->show();
+
+    if (parser.isSet(screenshot)) {
+        if (parser.isSet(reveal)) formQ->ClickHere_Picture();
+        QApplication::processEvents();
+        const QString file = parser.value(screenshot);
+        const bool saved = formQ->grab().save(file, "PNG");
+        destroyForms();
+        if (!saved) {
+            QTextStream(stderr) << "tervane: cannot write " << file << "\n";
+            return 3;
+        }
+        return 0;
+    }
+
+    const int result = application.exec();
+    destroyForms();
+    return result;
+}
+
+} // namespace tervane::app

@@ -1,0 +1,65 @@
+#include "app/ui/WindowHelpers.h"
+
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTextBlock>
+#include <QWidget>
+
+namespace tervane::app {
+
+void setColor(QWidget* widget, std::uint32_t bgr) {
+    QPalette palette = widget->palette();
+    const QColor color = colorFromBgr(bgr);
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Base, color);
+    palette.setColor(QPalette::Button, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+    widget->setProperty("colorBgr", QVariant::fromValue<qint64>(bgr));
+}
+
+std::int64_t colorOf(const QWidget* widget) {
+    const QVariant v = widget->property("colorBgr");
+    return v.isValid() ? v.toLongLong() : -1;
+}
+
+void setBarColor(QProgressBar* gauge, std::uint32_t bgr) {
+    QPalette palette = gauge->palette();
+    palette.setColor(QPalette::Highlight, colorFromBgr(bgr));
+    gauge->setPalette(palette);
+    gauge->setProperty("barColorBgr", QVariant::fromValue<qint64>(bgr));
+}
+
+std::int64_t barColorOf(const QProgressBar* gauge) {
+    const QVariant v = gauge->property("barColorBgr");
+    return v.isValid() ? v.toLongLong() : -1;
+}
+
+std::int64_t tagOf(const QObject* object) {
+    const QVariant v = object->property("Tag");
+    return v.isValid() ? v.toLongLong() : 0;
+}
+
+void setTag(QObject* object, std::int64_t value) { object->setProperty("Tag", QVariant::fromValue<qint64>(value)); }
+
+void memoClear(QPlainTextEdit* memo) { memo->clear(); }
+
+void memoAdd(QPlainTextEdit* memo, const QString& line) { memo->appendPlainText(line); }
+
+void memoAddLines(QPlainTextEdit* memo, const QStringList& lines) {
+    for (const QString& line : lines) memo->appendPlainText(line);
+}
+
+QStringList memoLines(const QPlainTextEdit* memo) {
+    QStringList lines;
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) lines << b.text();
+    if (lines.size() == 1 && lines.front().isEmpty() && memo->document()->isEmpty()) lines.clear();
+    return lines;
+}
+
+void memoNoScrollBars(QPlainTextEdit* memo) {
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+} // namespace tervane::app

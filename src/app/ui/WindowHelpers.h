@@ -1,0 +1,45 @@
+#pragma once
+// Small helpers shared by the windows: colours written 0xBBGGRR, the Tag that the windows
+// park values in, memo lines, and one-shot timers.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <string>
+
+class QWidget;
+class QObject;
+class QPlainTextEdit;
+class QProgressBar;
+
+namespace tervane::app {
+
+// 0xBBGGRR (blue in the high byte) to a QColor.
+inline QColor colorFromBgr(std::uint32_t bgr) {
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+// Fills the widget's background with a 0xBBGGRR colour and remembers the value.
+void setColor(QWidget* widget, std::uint32_t bgr);
+// The last colour set with setColor (0xBBGGRR), or -1 when none was set.
+std::int64_t colorOf(const QWidget* widget);
+// Gauge bar colour, 0xBBGGRR.
+void setBarColor(QProgressBar* gauge, std::uint32_t bgr);
+std::int64_t barColorOf(const QProgressBar* gauge);
+
+// The value parked in a control's Tag (0 when never set).
+std::int64_t tagOf(const QObject* object);
+void setTag(QObject* object, std::int64_t value);
+
+// Memo helpers: a line is added as one paragraph.
+void memoClear(QPlainTextEdit* memo);
+void memoAdd(QPlainTextEdit* memo, const QString& line);
+void memoAddLines(QPlainTextEdit* memo, const QStringList& lines);
+QStringList memoLines(const QPlainTextEdit* memo);
+void memoNoScrollBars(QPlainTextEdit* memo);
+
+inline QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace tervane::app

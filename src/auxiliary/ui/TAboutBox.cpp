@@ -1,0 +1,67 @@
+#include "auxiliary/ui/TAboutBox.h"
+
+#include "app/ui/Forms.h"
+#include "app/ui/TFormQ.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace tervane::auxiliary {
+namespace {
+
+QLabel* line(QWidget* parent, const char* name, const QString& text, int top) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(100, top, 280, 18);
+    return l;
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+    setObjectName("AboutBox");
+    setWindowTitle("About");
+    setFixedSize(400, 220);
+    ProductName = line(this, "ProductName", "Product Name :      Kestrune", 20);
+    Version = line(this, "Version", "Version Number :    V 1.03", 44);
+    Label4 = line(this, "Label4", "QAM Modulator:", 68);
+    Label5 = line(this, "Label5", "QV-Net Controller: ", 92);
+    Label6 = line(this, "Label6", "Type:                      QS-310", 116);
+    OKButton = new QPushButton("OK", this);
+    OKButton->setObjectName("OKButton");
+    OKButton->setGeometry(160, 170, 80, 26);
+    connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    Version->installEventFilter(this);
+}
+
+void TAboutBox::OKButtonClick() {
+    if (app::TFormQ* formQ = app::forms().FormQ) formQ->setEnabled(true);
+    hide();
+}
+
+void TAboutBox::About_OnClose() {
+    if (app::TFormQ* formQ = app::forms().FormQ) formQ->setEnabled(true);
+}
+
+void TAboutBox::closeEvent(QCloseEvent* event) {
+    About_OnClose();
+    event->accept();
+}
+
+void TAboutBox::VersionClick() {
+    app::TFormQ* formQ = app::forms().FormQ;
+    if (!formQ) return;
+    formQ->factoryMode = !formQ->factoryMode;
+    Version->setText(formQ->factoryMode ? "Version Number :    V 1.03 - Factory Settings" : "Version Number :    V 1.03");
+}
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Version && event->type() == QEvent::MouseButtonRelease) {
+        VersionClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace tervane::auxiliary

@@ -1,0 +1,107 @@
+#include "link/ui/TFormRA.h"
+
+#include "app/ui/Forms.h"
+#include "app/ui/TFormQ.h"
+#include "link/ControllerAddress.h"
+#include "link/ReceiveDispatch.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QVariant>
+
+namespace tervane::link {
+namespace {
+// A burst never keeps the GUI thread in one read handler for long.
+constexpr int kMaxDatagramsPerRead = 256;
+} // namespace
+
+TFormRA::TFormRA(QWidget* parent) : QWidget(parent), m_localPort(kLocalPort) {
+    setObjectName("FormRA");
+    FormRA_OnCreate();
+}
+
+TFormRA::~TFormRA() {
+    deactivate(IdUDPServer1);
+    deactivate(IdUDPServer2);
+    sampleStream = {};
+    trailerStream = {};
+    rivulet.unload();
+}
+
+void TFormRA::FormRA_OnCreate() {
+    hide();
+    sampleStream.assign(kSampleStreamSize, 0);
+    trailerStream.assign(kTrailerStreamSize, 0);
+    rivulet.load(QCoreApplication::applicationDirPath().toStdString());
+
+    IdUDPServer1 = new QUdpSocket(this);
+    IdUDPServer1->setObjectName("IdUDPServer1");
+    IdUDPServer2 = new QUdpSocket(this);
+    IdUDPServer2->setObjectName("IdUDPServer2");
+    setTag(IdUDPServer1, 0);
+    setTag(IdUDPServer2, 0);
+    connect(IdUDPServer1, &QUdpSocket::readyRead, this, &TFormRA::UDPServer1_OnRead);
+    connect(IdUDPServer2, &QUdpSocket::readyRead, this, &TFormRA::IdUDPServer2UDPRead);
+}
+
+std::int64_t TFormRA::tag(QUdpSocket* server) { return server->property("Tag").toLongLong(); }
+
+void TFormRA::setTag(QUdpSocket* server, std::int64_t value) {
+    server->setProperty("Tag", QVariant::fromValue<qint64>(value));
+}
+
+bool TFormRA::activate(QUdpSocket* server) {
+    if (isActive(server)) return true;
+    // Both servers share the one local port: the other one must let go of it first.
+    QUdpSocket* other = server == IdUDPServer1 ? IdUDPServer2 : IdUDPServer1;
+    deactivate(other);
+    return server->bind(QHostAddress::AnyIPv4, m_localPort);
+}
+
+void TFormRA::deactivate(QUdpSocket* server) {
+    if (server && server->state() != QAbstractSocket::UnconnectedState) server->close();
+}
+
+bool TFormRA::isActive(QUdpSocket* server) const { return server->state() == QAbstractSocket::BoundState; }
+
+bool TFormRA::send(QUdpSocket* server, const Datagram& datagram, const std::string& address, std::uint16_t port) {
+    QHostAddress destination;
+    if (!destination.setAddress(QString::fromStdString(address)) ||
+        destination.protocol() != QAbstractSocket::IPv4Protocol)
+        return false;
+    if (!activate(server)) return false;
+    const qint64 written = server->writeDatagram(reinterpret_cast<const char*>(datagram.data()),
+                                                 static_cast<qint64>(datagram.size()), destination, port);
+    return written == static_cast<qint64>(datagram.size());
+}
+
+void TFormRA::IdUDPServer2UDPRead() {
+    app::TFormQ* formQ = app::forms().FormQ;
+    for (int i = 0; i < kMaxDatagramsPerRead && IdUDPServer2->hasPendingDatagrams(); ++i) {
+        const QNetworkDatagram datagram = IdUDPServer2->receiveDatagram();
+        if (!formQ) continue;
+        const DispatchDecision d = dispatchControlAnswer(formQ->operationState);
+        if (!d.accept) continue;
+        const QByteArray data = datagram.data();
+        if (d.timer1IntervalMs) formQ->Timer1->setInterval(*d.timer1IntervalMs);
+        replyBuffer.store(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                    static_cast<std::size_t>(data.size())));
+        setTag(IdUDPServer2, data.size());
+        if (d.nextState) formQ->operationState = *d.nextState;
+        if (d.timer4IntervalMs) formQ->Timer4->setInterval(*d.timer4IntervalMs);
+    }
+}
+
+void TFormRA::UDPServer1_OnRead() {
+    for (int i = 0; i < kMaxDatagramsPerRead && IdUDPServer1->hasPendingDatagrams(); ++i) {
+        const qint64 size = IdUDPServer1->pendingDatagramSize();
+        IdUDPServer1->receiveDatagram();
+        setTag(IdUDPServer1, size);
+        if (isSamplingAnswer(static_cast<std::size_t>(size))) answerEvent.set();
+    }
+}
+
+} // namespace tervane::link
