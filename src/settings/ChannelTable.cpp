@@ -1,7 +1,9 @@
 #include "settings/ChannelTable.h"
 
 // Plain byte strings: the file is in the Windows code page and needs no wide-character API.
+// The packaged header keeps its template bodies behind SI_IMPLEMENTATION.
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <algorithm>
