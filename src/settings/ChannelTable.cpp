@@ -71,11 +71,22 @@ std::string readAtMost(const std::string& path, std::size_t limit, bool& ok) {
     return text;
 }
 
+// A value as the profile functions return it: one pair of enclosing quotes is removed, so
+// a quoted value can keep leading blanks.
+std::optional<std::string_view> profileValue(const CSimpleIniA& ini, const std::string& section,
+                                             const std::string& key) {
+    const char* raw = ini.GetValue(section.c_str(), key.c_str(), nullptr);
+    if (!raw) return std::nullopt;
+    std::string_view value(raw);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
 std::int32_t readPort(const CSimpleIniA& ini, std::string_view key, std::int32_t fallback) {
-    const std::string section(kCommunicationSection);
-    const char* value = ini.GetValue(section.c_str(), std::string(key).c_str(), nullptr);
+    const auto value = profileValue(ini, std::string(kCommunicationSection), std::string(key));
     if (!value) return fallback;
-    const std::optional<std::int32_t> port = parseProfileInteger(value);
+    const std::optional<std::int32_t> port = parseProfileInteger(*value);
     // Port 0 or beyond 65535 cannot be used for a datagram: keep the default instead.
     if (!port || *port < 1 || *port > kMaxPort) return fallback;
     return *port;
@@ -141,12 +152,12 @@ ChannelTable parseChannelTable(std::string_view iniText) {
         const std::string section = channelSectionName(t);
         for (int n = 1; n <= kChannelCount; ++n) {
             const std::string key = "Ch" + std::to_string(n);
-            const char* name = ini.GetValue(section.c_str(), (key + "_name").c_str(), nullptr);
-            table.names[t - 1][n] = channelNameFrom(name ? std::string_view(name) : kDefaultChannelName);
+            const auto name = profileValue(ini, section, key + "_name");
+            table.names[t - 1][n] = channelNameFrom(name.value_or(kDefaultChannelName));
 
             std::int32_t kHz = kDefaultChannelFrequencyKHz;
-            if (const char* freq = ini.GetValue(section.c_str(), (key + "_freq").c_str(), nullptr))
-                kHz = parseProfileInteger(freq).value_or(kDefaultChannelFrequencyKHz);
+            if (const auto freq = profileValue(ini, section, key + "_freq"))
+                kHz = parseProfileInteger(*freq).value_or(kDefaultChannelFrequencyKHz);
             table.frequencies[t - 1][n] = packChannelFrequencyKHz(kHz);
         }
     }

@@ -18,6 +18,7 @@ TEST(ChannelTable, NamesArePaddedCutOrDefaulted) {
                                             "Ch2_name=ABCDEFG\n"
                                             "Ch3_name=\n"
                                             "Ch4_name=Kan\xC3\xA4le\n" // UTF-8: one character, one byte
+                                            "Ch6_name=\" S2\"\n"        // quotes keep the leading blank
                                             "[Channel Table_4 (kHz)]\n"
                                             "Ch99_name=E67\n");
     EXPECT_EQ(t.names[0][1], "S21  ");
@@ -25,6 +26,7 @@ TEST(ChannelTable, NamesArePaddedCutOrDefaulted) {
     EXPECT_EQ(t.names[0][3], "     ");
     EXPECT_EQ(t.names[0][4], "Kan\xE4l");
     EXPECT_EQ(t.names[0][5], "Ch ? ");
+    EXPECT_EQ(t.names[0][6], " S2  ");
     EXPECT_EQ(t.names[3][99], "E67  ");
     EXPECT_EQ(t.names[1][1], "Ch ? ");
     EXPECT_EQ(t.names[0][0], "");
