@@ -1,0 +1,32 @@
+#pragma once
+// The window state kept in the settings store beside the two parked settings sets.
+
+#include <cstdint>
+
+namespace tervane::settings {
+
+// Type selector positions that show the quad layout (QV-319, QV-324, QV-325).
+inline constexpr int kQuadTypePositionA = 9;
+inline constexpr int kQuadTypePositionB = 12;
+inline constexpr int kQuadTypePositionC = 13;
+
+// The type tag before any device type is known; the store keeps its low byte (255).
+inline constexpr std::int32_t kNoDeviceType = -1;
+
+struct StoreWindowItems {
+    std::int32_t addressOctet = 0;  // position of the controller address up-down
+    bool qvNetChecked = false;      // "QV-Net" box: fixed controller network prefix
+    bool useChannelTable = false;   // "Use Channel Table" box
+    std::uint8_t layout = 0;        // 0 single layout, anything else quad
+    std::int32_t currentModule = 1; // 1..4
+    std::int32_t deviceType = kNoDeviceType; // type selector tag; 255 after loading a "no type" store
+
+    bool operator==(const StoreWindowItems&) const = default;
+};
+
+// The layout byte the store keeps for a type selector position.
+constexpr std::uint8_t layoutByteForTypePosition(int position) {
+    return (position == kQuadTypePositionA || position == kQuadTypePositionB || position == kQuadTypePositionC) ? 1 : 0;
+}
+
+} // namespace tervane::settings
