@@ -1,20 +1,15 @@
 #pragma once
-// Program-wide state that the main window owns beside its controls: the settings sets,
-// channel names and ports of the store and channel table.
+// Program-wide state that the main window owns beside its controls: the settings sets and
+// channel names (the settings store) and the two UDP ports read from the channel table.
 
-#include "settings/SettingsSet.h"
+#include "settings/SettingsStore.h"
 
-#include <array>
 #include <cstdint>
-#include <string>
 
 namespace tervane::app {
 
 struct ProgramState {
-    settings::SettingsSet working;
-    settings::SettingsSet userFrequencies;
-    settings::SettingsSet channelTable;
-    std::array<std::array<std::string, settings::kMemoryCount>, settings::kModuleCount> channelNames{};
+    settings::SettingsStore store;
     std::uint16_t controllerPort = 56788; // portCOM
     std::uint16_t streamPort = 56789;     // portTS
 };

@@ -188,7 +188,7 @@ void TFormQ::FormQ_OnCreate() {
     // 3. Program-wide state.
     operationState = link::OperationState::Idle;
     currentModule = 1;
-    for (auto& n : m_state->working.selectedMemory) n = 1;
+    for (auto& n : m_state->store.working().selectedMemory) n = 1;
     setTag(SpeedButton13, 0);
     // 4. Gauges.
     Gauge1->setValue(10);

@@ -1,6 +1,7 @@
 // The main window's controls: panels at their fixed positions in the 792 x 565 client area,
 // each control placed inside its panel.
 
+#include "app/DeviceCatalogue.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
@@ -255,6 +256,9 @@ void TFormQ::createPanelRfConverter() {
 
     Label36 = label(Panel10, "Label36", "Select Type for demo without device", 8, 236, 182);
     ComboBox10 = combo(Panel10, "ComboBox10", 8, 254, 182);
+    for (const ModulatorType& m : modulatorTypes())
+        ComboBox10->addItem(QStringLiteral("  ") + QString::fromLatin1(m.model.data(), static_cast<int>(m.model.size())));
+    ComboBox10->setCurrentIndex(-1);
     setTag(ComboBox10, -1);
     Label45 = label(Panel10, "Label45", "Frequency Band:", 8, 280, 182);
     Button4 = button(Panel10, "Button4", "Calibration", 8, 330, 182);
