@@ -82,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchRow{OperationState::ReadDataAnswered, false, {}, {}, {}},
         DispatchRow{OperationState::LoadDataSent, true, {}, 20, OperationState::LoadDataAnswered},
         DispatchRow{OperationState::LoadDataAnswered, false, {}, {}, {}},
-        DispatchRow{static_cast<OperationState>(55), false, {}, {}, {}}));
+        DispatchRow{static_cast<OperationState>(55), false, {}, {}, {}}),
+    [](const ::testing::TestParamInfo<DispatchRow>& info) {
+        return "State" + std::to_string(static_cast<int>(info.param.state));
+    });
 
 TEST(ReceiveDispatch, OnlyA25ByteDatagramIsTheSamplingAnswer) {
     EXPECT_TRUE(isSamplingAnswer(25));
