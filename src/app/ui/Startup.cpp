@@ -5,10 +5,23 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
+#include <ctime>
 #include <QPixmap>
 #include <QTextStream>
 
 namespace tervane::app {
+namespace {
+
+long residentKilobytes() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
+    return -1;
+}
+
+} // namespace
 
 int runTervane(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -23,6 +36,11 @@ int runTervane(int argc, char** argv) {
     const QCommandLineOption reveal("reveal", "With --screenshot: click the start picture first.");
     const QCommandLineOption simulate("simulate",
                                       "Start a simulated device on 127.0.0.1 and point the controller address at it.");
+    // For the start-up benchmark: print when the window was first shown and the resident
+    // memory, then exit.
+    QCommandLineOption startupReport("startup-report", "Print start-up figures once the window shows, then exit.");
+    startupReport.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(startupReport);
     parser.addOption(screenshot);
     parser.addOption(reveal);
     parser.addOption(simulate);
@@ -43,6 +61,16 @@ int runTervane(int argc, char** argv) {
             QTextStream(stderr) << "tervane: cannot write " << file << "\n";
             return 3;
         }
+        return 0;
+    }
+
+    if (parser.isSet(startupReport)) {
+        QApplication::processEvents();
+        timespec shownAt{};
+        clock_gettime(CLOCK_REALTIME, &shownAt);
+        QTextStream(stdout) << "shown_at_ns=" << (qint64(shownAt.tv_sec) * 1000000000 + shownAt.tv_nsec)
+                            << " rss_kb=" << residentKilobytes() << "\n";
+        destroyForms();
         return 0;
     }
 

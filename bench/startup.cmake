@@ -1,0 +1,5 @@
+find_package(benchmark REQUIRED)
+add_executable(startup_bench ${CMAKE_CURRENT_LIST_DIR}/StartupBench.cpp)
+target_link_libraries(startup_bench PRIVATE benchmark::benchmark tervane_warnings)
+target_compile_definitions(startup_bench PRIVATE TERVANE_PROGRAM="$<TARGET_FILE:tervane>")
+add_dependencies(startup_bench tervane)
