@@ -11,6 +11,13 @@
 namespace tervane::rivulet::test {
 namespace {
 
+// One reception before counting, so that threads a sanitizer runtime starts on the
+// first thread creation are already part of the baseline.
+void warmUp() {
+    ASSERT_EQ(startReceive(htonl(INADDR_LOOPBACK), 0, 64, 1, RIVULET_INFINITE), 0);
+    ASSERT_EQ(stopReceive(), 0);
+}
+
 // Waits (bounded) until the thread count drops back, since /proc/self/task
 // may still list a joined thread for a moment.
 std::size_t threadsSettledAt(std::size_t expected) {
@@ -53,6 +60,7 @@ void PrintTo(const FailedStart& f, std::ostream* os) { *os << f.name; }
 class RivuletFailedStart : public ::testing::TestWithParam<FailedStart> {};
 
 TEST_P(RivuletFailedStart, ReturnsTheErrorAndLeavesNothingBehind) {
+    warmUp();
     const std::size_t descriptors = openDescriptors();
     const std::size_t threads = runningThreads();
     EXPECT_EQ(startReceive(0, 0, GetParam().slotSize, GetParam().slotCount, RIVULET_INFINITE), GetParam().expected);
@@ -88,6 +96,7 @@ TEST(RivuletLifecycle, PortInUseIsReportedAndLeavesTheLibraryIdle) {
 }
 
 TEST(RivuletLifecycle, StopEndsAThreadBlockedOnTheSocket) {
+    warmUp();
     const std::size_t threads = runningThreads();
     const Started s = startOnFreePort(1460, 4, RIVULET_INFINITE);
     ASSERT_EQ(s.result, 0);
@@ -98,6 +107,7 @@ TEST(RivuletLifecycle, StopEndsAThreadBlockedOnTheSocket) {
 }
 
 TEST(RivuletLifecycle, StopEndsAThreadBlockedOnAFullRing) {
+    warmUp();
     const std::size_t threads = runningThreads();
     const Started s = startOnFreePort(64, 2, RIVULET_INFINITE);
     ASSERT_EQ(s.result, 0);
@@ -111,6 +121,7 @@ TEST(RivuletLifecycle, StopEndsAThreadBlockedOnAFullRing) {
 }
 
 TEST(RivuletLifecycle, ThousandCyclesLeaveNoDescriptorAndNoThread) {
+    warmUp();
     const std::size_t descriptors = openDescriptors();
     const std::size_t threads = runningThreads();
     for (int cycle = 0; cycle < 1000; ++cycle) {
