@@ -18,7 +18,7 @@ public:
     Thread& operator=(const Thread&) = delete;
     virtual ~Thread();
 
-    // Raises the thread to the highest round-robin-free real-time priority (SCHED_FIFO).
+    // Raises the thread to the highest real-time priority (SCHED_FIFO at its maximum).
     // Not being permitted to is not an error: the thread then carries on at normal priority.
     // Any other failure throws SystemError.
     void raisePriority();
