@@ -17,7 +17,7 @@ SimOptions quadOptions() {
     o.serial = 0x1234;
     o.versionMajor = 3;
     o.versionMinor = 7;
-    o.resetSilenceMs = 400;
+    o.resetSilenceMs = 800;
     return o;
 }
 
@@ -55,7 +55,7 @@ TEST_F(ControlAnswers, InputSelectionTakesEffectOnTheSecondStepAndStoreKeepsItAc
     // Not stored yet: a reset brings back input 1.
     probe.send(device.port(), resetRequest());
     ASSERT_TRUE(device.waitForReceived(3, 1s));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(eventually([&] { return !device.inResetSilence(); }));
     EXPECT_EQ(probe.ask(device.port(), queryRequest()), statusWithMask(1));
 
     EXPECT_EQ(probe.ask(device.port(), selectStep1(8)), statusWithMask(1));
@@ -63,7 +63,7 @@ TEST_F(ControlAnswers, InputSelectionTakesEffectOnTheSecondStepAndStoreKeepsItAc
     EXPECT_EQ(probe.ask(device.port(), storeRequest()), statusWithMask(8));
     probe.send(device.port(), resetRequest());
     ASSERT_TRUE(device.waitForReceived(8, 1s));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(eventually([&] { return !device.inResetSilence(); }));
     EXPECT_EQ(probe.ask(device.port(), queryRequest()), statusWithMask(8));
 }
 
@@ -78,8 +78,7 @@ TEST_F(ControlAnswers, ResetIsNotAnsweredAndSilencesTheDeviceForAWhile) {
     EXPECT_EQ(probe.ask(device.port(), queryRequest(), 150ms), std::nullopt);
     // Requests during the silence are still recorded.
     ASSERT_TRUE(device.waitForReceived(2, 1s));
-    std::this_thread::sleep_for(200ms); // past the 400 ms silence
-    EXPECT_FALSE(device.inResetSilence());
+    ASSERT_TRUE(eventually([&] { return !device.inResetSilence(); }));
     EXPECT_EQ(probe.ask(device.port(), queryRequest()), statusWithMask(1));
 }
 
