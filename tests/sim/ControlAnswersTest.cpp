@@ -2,6 +2,7 @@
 #include "UdpProbe.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <thread>
 
 using namespace tervane::sim;
@@ -111,4 +112,21 @@ TEST(SimulatedDeviceLifecycle, RestartsOnANewPortAndRefusesABusyOne) {
     ASSERT_TRUE(first.start());
     UdpProbe probe;
     EXPECT_EQ(probe.ask(first.port(), queryRequest()), statusWithMask(1));
+}
+
+TEST(SimulatedDeviceLifecycle, LeavesNoDescriptorBehindAfterAnsweringAndStreaming) {
+    const auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+    };
+    UdpProbe probe, sink;
+    const auto before = openDescriptors();
+    {
+        SimulatedDevice device(quadOptions());
+        ASSERT_TRUE(device.start());
+        EXPECT_TRUE(probe.ask(device.port(), sendTsRequest(sink.port())));
+        EXPECT_TRUE(sink.receive());
+        EXPECT_TRUE(probe.ask(device.port(), readDataRequest()));
+        // Destroyed while streaming: the destructor must stop and join everything.
+    }
+    EXPECT_EQ(openDescriptors(), before);
 }
