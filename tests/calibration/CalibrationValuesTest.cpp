@@ -14,6 +14,7 @@ struct OscillatorCase {
     const char* correction;
     const char* frequency;
 };
+void PrintTo(const OscillatorCase& c, std::ostream* os) { *os << c.ppm << " ppm"; }
 
 class OscillatorTexts : public ::testing::TestWithParam<OscillatorCase> {};
 
@@ -38,6 +39,7 @@ struct VoltageCase {
     const char* reference;
     const char* correction;
 };
+void PrintTo(const VoltageCase& c, std::ostream* os) { *os << c.mV << " mV"; }
 
 class VoltageTexts : public ::testing::TestWithParam<VoltageCase> {};
 
