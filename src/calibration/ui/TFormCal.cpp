@@ -40,21 +40,18 @@ QScrollBar* slider(QWidget* parent, const char* name, int low, int high, int x, 
 }
 
 const char* const kInstructions[] = {
-    " 1. Frequency etalon calibration",
-    "    Measure the RF output carrier (Spectrum: CW test",
-    "    signal) with a frequency counter and move the",
-    "    oscillator slider until the carrier is exact.",
-    " ",
-    " 2. Voltage reference calibration",
-    "    Measure the reference voltage on the module's test",
-    "    point and set the slider to the measured value.",
-    " ",
-    " 3. RF output level calibration",
-    "    Program the nominal RF level, read the device,",
-    "    then press \"RF Level Calibration\".",
-    " ",
-    " 4. Options and device type",
-    "    Set only by the factory. Do not change them!",
+    "1. Frequency etalon calibration",
+    "Measure the RF output carrier (Spectrum: CW test signal) with a frequency counter and move "
+    "the oscillator slider until the carrier is exact.",
+    "",
+    "2. Voltage reference calibration",
+    "Measure the reference voltage on the module's test point and set the slider to the measured value.",
+    "",
+    "3. RF output level calibration",
+    "Program the nominal RF level, read the device, then press \"RF Level Calibration\".",
+    "",
+    "4. Options and device type",
+    "Set only by the factory. Do not change them!",
 };
 
 } // namespace
@@ -94,7 +91,7 @@ void TFormCal::createControls() {
     ScrollBar1 = slider(oscillator, "ScrollBar1", kMinCorrectionPpm, kMaxCorrectionPpm, 12, 42);
     ScrollBar1->setValue(0);
     label(oscillator, nullptr, "-100 ppm", 12, 62, 80);
-    label(oscillator, nullptr, "+100 ppm", 262, 62, 60);
+    label(oscillator, nullptr, "+100 ppm", 252, 62, 70);
     Label5 = label(oscillator, "Label5", "Correction: 0 ppm", 110, 80, 200);
 
     Panel4 = new QFrame(this);
@@ -105,7 +102,7 @@ void TFormCal::createControls() {
     ScrollBar3 = slider(Panel4, "ScrollBar3", kMinVoltageMv, kMaxVoltageMv, 12, 30);
     ScrollBar3->setValue(kMinVoltageMv);
     label(Panel4, nullptr, "-10 %", 12, 50, 60);
-    label(Panel4, nullptr, "  +10 %", 262, 50, 60);
+    label(Panel4, nullptr, "  +10 %", 252, 50, 70);
     Label13 = label(Panel4, "Label13", "Correction:", 110, 72, 200);
 
     Panel2 = new QFrame(this);
@@ -119,7 +116,7 @@ void TFormCal::createControls() {
 
     RadioGroup1 = new QGroupBox("  Do not change the factory setting !  ", this);
     RadioGroup1->setObjectName("RadioGroup1");
-    RadioGroup1->setGeometry(8, 270, 200, 140);
+    RadioGroup1->setGeometry(8, 270, 330, 140);
     const char* options[kOptionCount] = {"Standard", "50 ohm", "OP1", "OP2", "OP3"};
     for (int i = 0; i < kOptionCount; ++i) {
         optionButtons[i] = new QRadioButton(options[i], RadioGroup1);
@@ -128,20 +125,21 @@ void TFormCal::createControls() {
     }
     optionButtons[0]->setChecked(true);
 
-    label(this, nullptr, "Device Type", 218, 276, 120);
+    label(this, nullptr, "Device Type", 346, 270, 160);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->setGeometry(218, 296, 120, 24);
+    ComboBox1->setGeometry(346, 290, 160, 24);
     for (const char* model : {" QV-310", " QV-311", " QV-312", " QV-313", " QV-314", " QV-315", " QV-316", " QV-317",
                               " QV-318", " QV-319", " QV-321", " QV-322", " QV-324", " QV-325"})
         ComboBox1->addItem(QString::fromLatin1(model));
     ComboBox1->setCurrentIndex(-1);
-    label(this, nullptr, "Do not change !", 218, 324, 120);
+    label(this, nullptr, "Do not change !", 346, 318, 160);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
-    Memo1->setGeometry(346, 8, 326, 346);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setGeometry(346, 8, 326, 254);
     for (const char* line : kInstructions) app::memoAdd(Memo1, QString::fromLatin1(line));
 
     warningLabel = label(this, "Label1", "Do not forget to load the calibration data to the QAM Modulator !", 8, 416, 664);
@@ -153,7 +151,7 @@ void TFormCal::createControls() {
 
     CloseButton = new QPushButton("Close Calibration Platform", this);
     CloseButton->setObjectName("CloseButton");
-    CloseButton->setGeometry(456, 366, 216, 40);
+    CloseButton->setGeometry(456, 360, 216, 40);
 }
 
 int TFormCal::pending() const { return static_cast<int>(app::tagOf(this)); }
