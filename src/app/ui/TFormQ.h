@@ -46,6 +46,7 @@ public:
     int currentModule = 1;                    // 1..4
     std::array<std::uint8_t, 1000> programImage{}; // sent by Load Data
     std::array<std::uint8_t, 1000> secondImage{};  // kept beside the first, no other use
+    std::array<std::uint8_t, 1000> lastReadback{}; // device image of the last Read Data answer (from byte 32)
     bool imageStreamsAllocated = false;
     bool storeFlag = false;
     bool pcrVariant = false;                  // QV-321P / QV-324P chosen

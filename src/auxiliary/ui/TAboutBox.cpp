@@ -53,6 +53,8 @@ void TAboutBox::VersionClick() {
     app::TFormQ* formQ = app::forms().FormQ;
     if (!formQ) return;
     formQ->factoryMode = !formQ->factoryMode;
+    // The hidden channel-table writer is a factory service: it shows only in factory mode.
+    formQ->Button6->setVisible(formQ->factoryMode);
     Version->setText(formQ->factoryMode ? "Version Number :    V 1.03 - Factory Settings" : "Version Number :    V 1.03");
 }
 

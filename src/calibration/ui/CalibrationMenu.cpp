@@ -1,9 +1,60 @@
 // Handlers of the main window for this subsystem.
 #include "app/ui/TFormQ.h"
 
-namespace tervane::app {
+#include "app/ui/Forms.h"
+#include "app/ui/ProgramState.h"
+#include "app/ui/WindowHelpers.h"
+#include "calibration/ChannelPlan.h"
+#include "calibration/ui/TFormCal.h"
+#include "settings/SettingsStore.h"
 
-void TFormQ::Calibration_gomb() {}
-void TFormQ::Button6Click() {}
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace tervane::app {
+namespace {
+
+constexpr int kPlatformOffsetY = 108;
+// Device types whose platform shows the RF level and voltage panels: the RF models.
+constexpr int kFirstRfTypeRow = 1;
+constexpr int kLastRfTypeRow = 8;
+
+} // namespace
+
+void TFormQ::Calibration_gomb() {
+    calibration::TFormCal* cal = forms().FormCal;
+    if (!cal || !cal->confirmOpen || !cal->confirmOpen()) return;
+
+    cal->move(x(), y() + kPlatformOffsetY);
+    cal->show();
+    setEnabled(false);
+    cal->Panel7->setText(QStringLiteral("  Current Directory: ") + qs(workingFolder));
+    for (QWidget* w : {static_cast<QWidget*>(cal->Panel4), static_cast<QWidget*>(cal->ComboBox1),
+                       static_cast<QWidget*>(cal->RadioGroup1)})
+        w->setEnabled(factoryMode);
+
+    sendReadData(); // the answer fills the platform through the read-back decoder
+
+    const int row = ComboBox10->currentIndex();
+    const bool rfModel = row >= kFirstRfTypeRow && row <= kLastRfTypeRow;
+    cal->Panel2->setVisible(rfModel);
+    cal->Panel4->setVisible(rfModel);
+}
+
+void TFormQ::Button6Click() {
+    const std::string path = settings::SettingsStore::channelTablePath(workingFolder);
+    const calibration::PlanWriteResult written =
+        calibration::writeChannelPlan(path, calibration::kGeneratedSectionName);
+    if (!written.ok) {
+        // The memories are reset only after the table is safely on disk.
+        Label41->setText(QStringLiteral("QAM_ch.ini file not written ! ") + qs(written.error));
+        return;
+    }
+    calibration::resetAllMemories(state().store.working());
+    showMemory();
+    Label41->setText(QStringLiteral("QAM_ch.ini: Channel Table1 written, all memories reset !"));
+}
 
 } // namespace tervane::app

@@ -4,82 +4,154 @@
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 
 namespace tervane::calibration {
+namespace {
+
+constexpr int kConfirmOffsetX = 285;
+constexpr int kConfirmOffsetY = 323;
+constexpr const char* kCalibrationCaption = "Calibration";
+constexpr std::size_t kModuleBlockSize = 250;
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w) {
+    auto* l = new QLabel(text, parent);
+    if (name) l->setObjectName(name);
+    l->setGeometry(x, y, w, 16);
+    return l;
+}
+
+QScrollBar* slider(QWidget* parent, const char* name, int low, int high, int x, int y) {
+    auto* s = new QScrollBar(Qt::Horizontal, parent);
+    s->setObjectName(name);
+    s->setRange(low, high);
+    s->setPageStep(10);
+    s->setGeometry(x, y, 300, 18);
+    return s;
+}
+
+const char* const kInstructions[] = {
+    "1. Frequency etalon calibration",
+    "Measure the RF output carrier (Spectrum: CW test signal) with a frequency counter and move "
+    "the oscillator slider until the carrier is exact.",
+    "",
+    "2. Voltage reference calibration",
+    "Measure the reference voltage on the module's test point and set the slider to the measured value.",
+    "",
+    "3. RF output level calibration",
+    "Program the nominal RF level, read the device, then press \"RF Level Calibration\".",
+    "",
+    "4. Options and device type",
+    "Set only by the factory. Do not change them!",
+};
+
+} // namespace
 
 TFormCal::TFormCal(QWidget* parent) : QDialog(parent) {
     setObjectName("FormCal");
     setWindowTitle("   Calibration Platform");
-    setFixedSize(420, 360);
+    setFixedSize(680, 470);
+    createControls();
 
-    ScrollBar1 = new QScrollBar(Qt::Horizontal, this);
-    ScrollBar1->setObjectName("ScrollBar1");
-    ScrollBar1->setRange(-100, 100);
-    ScrollBar1->setValue(0);
-    ScrollBar1->setGeometry(16, 40, 380, 18);
-    Label5 = new QLabel("Correction: 0 ppm", this);
-    Label5->setObjectName("Label5");
-    Label5->setGeometry(16, 62, 380, 16);
-    Label10 = new QLabel("Reference Oscillator Frequency: 120000000 Hz", this);
-    Label10->setObjectName("Label10");
-    Label10->setGeometry(16, 16, 380, 16);
+    confirmOpen = [] {
+        app::TFormQ* formQ = app::forms().FormQ;
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
+                        QStringLiteral("Do you really want to change the Device Calibration ?\n"
+                                       "(The software will read the setting from your Device after your yes.)"),
+                        QMessageBox::Yes | QMessageBox::No, formQ);
+        if (formQ) box.move(formQ->x() + kConfirmOffsetX, formQ->y() + kConfirmOffsetY);
+        return box.exec() == QMessageBox::Yes;
+    };
 
-    Panel4 = new QFrame(this);
-    Panel4->setObjectName("Panel4");
-    Panel4->setGeometry(8, 90, 404, 80);
-    ScrollBar3 = new QScrollBar(Qt::Horizontal, Panel4);
-    ScrollBar3->setObjectName("ScrollBar3");
-    ScrollBar3->setRange(3427, 4189);
-    ScrollBar3->setValue(3427);
-    ScrollBar3->setGeometry(8, 28, 380, 18);
-    Label16 = new QLabel("Voltage Reference = 3.800  V", Panel4);
-    Label16->setObjectName("Label16");
-    Label16->setGeometry(8, 6, 380, 16);
-    Label13 = new QLabel("Correction:", Panel4);
-    Label13->setObjectName("Label13");
-    Label13->setGeometry(8, 52, 380, 16);
-
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName("Panel2");
-    Panel2->setGeometry(8, 176, 200, 40);
-    Button2 = new QPushButton("RF Level Calibration", Panel2);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(8, 8, 180, 24);
-    app::setTag(Button2, 13536);
-
-    RadioGroup1 = new QGroupBox("Option", this);
-    RadioGroup1->setObjectName("RadioGroup1");
-    RadioGroup1->setGeometry(216, 176, 196, 130);
-    const char* options[] = {"Standard", "50 ohm", "OP1", "OP2", "OP3"};
-    for (int i = 0; i < 5; ++i) {
-        optionButtons[i] = new QRadioButton(options[i], RadioGroup1);
-        optionButtons[i]->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-        optionButtons[i]->setGeometry(10, 18 + i * 21, 170, 20);
-    }
-    optionButtons[0]->setChecked(true);
-
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->setGeometry(16, 230, 180, 22);
-    for (const char* model : {"QV-310", "QV-311", "QV-312", "QV-313", "QV-314", "QV-315", "QV-316", "QV-317",
-                              "QV-318", "QV-319", "QV-321", "QV-322", "QV-324", "QV-325"})
-        ComboBox1->addItem(QString::fromLatin1(model));
-    ComboBox1->setCurrentIndex(-1);
-
-    CloseButton = new QPushButton("Close", this);
-    CloseButton->setObjectName("CloseButton");
-    CloseButton->setGeometry(16, 320, 100, 26);
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, &TFormCal::ScrollBar1Change);
+    connect(ScrollBar3, &QScrollBar::valueChanged, this, &TFormCal::VoltageCalibration_toloka);
+    connect(Button2, &QPushButton::clicked, this, &TFormCal::RFLevelCalibration_gomb);
+    for (QRadioButton* b : optionButtons) connect(b, &QRadioButton::clicked, this, &TFormCal::RadioGroup1Click);
+    connect(ComboBox1, &QComboBox::activated, this, &TFormCal::ComboBox1Click);
+    connect(CloseButton, &QPushButton::clicked, this, &TFormCal::CloseCalibration_Gomb);
     setPending(0);
 
     // Creating the platform sets up the main window's initial Reading Mode.
     if (app::TFormQ* formQ = app::forms().FormQ) formQ->modeSwitch();
+}
+
+void TFormCal::createControls() {
+    auto* oscillator = new QGroupBox(QStringLiteral("Reference Oscillator"), this);
+    oscillator->setGeometry(8, 8, 330, 104);
+    Label10 = label(oscillator, "Label10", "Reference Oscillator Frequency: 120000000 Hz", 12, 20, 310);
+    ScrollBar1 = slider(oscillator, "ScrollBar1", kMinCorrectionPpm, kMaxCorrectionPpm, 12, 42);
+    ScrollBar1->setValue(0);
+    label(oscillator, nullptr, "-100 ppm", 12, 62, 80);
+    label(oscillator, nullptr, "+100 ppm", 252, 62, 70);
+    Label5 = label(oscillator, "Label5", "Correction: 0 ppm", 110, 80, 200);
+
+    Panel4 = new QFrame(this);
+    Panel4->setObjectName("Panel4");
+    Panel4->setFrameShape(QFrame::StyledPanel);
+    Panel4->setGeometry(8, 118, 330, 96);
+    Label16 = label(Panel4, "Label16", "Voltage Reference = 3.800  V", 12, 8, 310);
+    ScrollBar3 = slider(Panel4, "ScrollBar3", kMinVoltageMv, kMaxVoltageMv, 12, 30);
+    ScrollBar3->setValue(kMinVoltageMv);
+    label(Panel4, nullptr, "-10 %", 12, 50, 60);
+    label(Panel4, nullptr, "  +10 %", 252, 50, 70);
+    Label13 = label(Panel4, "Label13", "Correction:", 110, 72, 200);
+
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName("Panel2");
+    Panel2->setFrameShape(QFrame::StyledPanel);
+    Panel2->setGeometry(8, 220, 330, 44);
+    Button2 = new QPushButton("RF Level Calibration", Panel2);
+    Button2->setObjectName("Button2");
+    Button2->setGeometry(12, 8, 200, 26);
+    app::setTag(Button2, kDefaultRfLevelCalibration);
+
+    RadioGroup1 = new QGroupBox("  Do not change the factory setting !  ", this);
+    RadioGroup1->setObjectName("RadioGroup1");
+    RadioGroup1->setGeometry(8, 270, 330, 140);
+    const char* options[kOptionCount] = {"Standard", "50 ohm", "OP1", "OP2", "OP3"};
+    for (int i = 0; i < kOptionCount; ++i) {
+        optionButtons[i] = new QRadioButton(options[i], RadioGroup1);
+        optionButtons[i]->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
+        optionButtons[i]->setGeometry(12, 22 + i * 22, 170, 20);
+    }
+    optionButtons[0]->setChecked(true);
+
+    label(this, nullptr, "Device Type", 346, 270, 160);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setGeometry(346, 290, 160, 24);
+    for (const char* model : {" QV-310", " QV-311", " QV-312", " QV-313", " QV-314", " QV-315", " QV-316", " QV-317",
+                              " QV-318", " QV-319", " QV-321", " QV-322", " QV-324", " QV-325"})
+        ComboBox1->addItem(QString::fromLatin1(model));
+    ComboBox1->setCurrentIndex(-1);
+    label(this, nullptr, "Do not change !", 346, 318, 160);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setReadOnly(true);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setGeometry(346, 8, 326, 254);
+    for (const char* line : kInstructions) app::memoAdd(Memo1, QString::fromLatin1(line));
+
+    warningLabel = label(this, "Label1", "Do not forget to load the calibration data to the QAM Modulator !", 8, 416, 664);
+    warningLabel->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
+
+    Panel7 = label(this, "Panel7", "  Current Directory: ", 8, 440, 440);
+    Panel7->setFrameShape(QFrame::StyledPanel);
+    Panel7->setFixedHeight(22);
+
+    CloseButton = new QPushButton("Close Calibration Platform", this);
+    CloseButton->setObjectName("CloseButton");
+    CloseButton->setGeometry(456, 360, 216, 40);
 }
 
 int TFormCal::pending() const { return static_cast<int>(app::tagOf(this)); }
@@ -87,13 +159,89 @@ int TFormCal::pending() const { return static_cast<int>(app::tagOf(this)); }
 void TFormCal::setPending(int value) { app::setTag(this, value); }
 
 int TFormCal::optionIndex() const {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kOptionCount; ++i)
         if (optionButtons[i]->isChecked()) return i;
     return -1;
 }
 
 void TFormCal::setOptionIndex(int index) {
-    if (index >= 0 && index < 5) optionButtons[index]->setChecked(true);
+    if (index >= 0 && index < kOptionCount) optionButtons[index]->setChecked(true);
 }
+
+CalibrationRecord TFormCal::record() const {
+    CalibrationRecord r;
+    r.correctionPpm = ScrollBar1->value();
+    r.rfLevelCalibration = static_cast<std::int32_t>(app::tagOf(Button2));
+    r.voltageMv = ScrollBar3->value();
+    r.option = optionIndex();
+    r.deviceType = ComboBox1->currentIndex();
+    return r;
+}
+
+void TFormCal::showDeviceValues(const CalibrationRecord& values) {
+    setPending(0);
+    ScrollBar1->setValue(values.correctionPpm);
+    app::setTag(Button2, values.rfLevelCalibration);
+    ScrollBar3->setValue(values.voltageMv);
+    setOptionIndex(values.option == kOption50Ohm ? kOption50Ohm : kOptionStandard);
+    if (values.deviceType >= 0 && values.deviceType < kCalibrationDeviceTypeCount)
+        ComboBox1->setCurrentIndex(values.deviceType);
+    setPending(0);
+}
+
+std::optional<CalibrationRecord> TFormCal::takePendingRecord() {
+    std::optional<CalibrationRecord> out;
+    if (pending() > 0) out = record();
+    setPending(0);
+    if (app::TFormQ* formQ = app::forms().FormQ) formQ->Button4->setText(kCalibrationCaption);
+    return out;
+}
+
+void TFormCal::markChangedIfVisible() {
+    if (isVisible()) setPending(1);
+}
+
+void TFormCal::ScrollBar1Change() {
+    const int ppm = ScrollBar1->value();
+    Label5->setText(app::qs(correctionText(ppm)));
+    Label10->setText(app::qs(referenceOscillatorText(ppm)));
+    markChangedIfVisible();
+}
+
+void TFormCal::VoltageCalibration_toloka() {
+    const int mV = ScrollBar3->value();
+    Label16->setText(app::qs(voltageReferenceText(mV)));
+    Label13->setText(app::qs(voltageCorrectionText(mV)));
+    markChangedIfVisible();
+}
+
+void TFormCal::RFLevelCalibration_gomb() {
+    app::TFormQ* formQ = app::forms().FormQ;
+    if (!formQ) return;
+    const int module = formQ->currentModule < 1 ? 1 : (formQ->currentModule > 4 ? 4 : formQ->currentModule);
+    const std::size_t offset = static_cast<std::size_t>(module - 1) * kModuleBlockSize + kRfLevelCodeOffset;
+    app::setTag(Button2, rfLevelCalibrationFromCode(formQ->lastReadback[offset]));
+    markChangedIfVisible();
+}
+
+void TFormCal::RadioGroup1Click() { markChangedIfVisible(); }
+
+void TFormCal::ComboBox1Click() { markChangedIfVisible(); }
+
+void TFormCal::CloseCalibration_Gomb() {
+    if (app::TFormQ* formQ = app::forms().FormQ) {
+        formQ->Button4->setText(pending() > 0 ? QStringLiteral("You can load new Calibration")
+                                              : QString::fromLatin1(kCalibrationCaption));
+        formQ->setEnabled(true);
+    }
+    hide();
+}
+
+void TFormCal::closeEvent(QCloseEvent* event) {
+    if (isVisible()) CloseCalibration_Gomb();
+    event->accept();
+}
+
+void TFormCal::reject() { CloseCalibration_Gomb(); }
 
 } // namespace tervane::calibration
