@@ -1,6 +1,7 @@
 #include "app/ui/Startup.h"
 
 #include "app/ui/Forms.h"
+#include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 
 #include <QApplication>
@@ -41,8 +42,18 @@ int runTervane(int argc, char** argv) {
     QCommandLineOption startupReport("startup-report", "Print start-up figures once the window shows, then exit.");
     startupReport.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(startupReport);
+    // Hidden: prepare the window as a given type and mode before the screenshot.
+    QCommandLineOption typeRow("type", "Choose the type-combo row ROW as the View menu does.", "ROW");
+    typeRow.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption pcr("pcr", "With --type: the PCR-corrector variant.");
+    pcr.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption mode("mode", "Switch to MODE (programming or reading) at once.", "MODE");
+    mode.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(screenshot);
     parser.addOption(reveal);
+    parser.addOption(typeRow);
+    parser.addOption(pcr);
+    parser.addOption(mode);
     parser.addOption(simulate);
     parser.addPositionalArgument("TYPE", "With --simulate: the simulated device's type code (default 315).", "[TYPE]");
     parser.process(application);
@@ -53,6 +64,11 @@ int runTervane(int argc, char** argv) {
 
     if (parser.isSet(screenshot)) {
         if (parser.isSet(reveal)) formQ->ClickHere_Picture();
+        if (parser.isSet(typeRow)) formQ->viewTypeItemClicked(parser.value(typeRow).toInt(), parser.isSet(pcr));
+        if (parser.value(mode) == "programming") {
+            formQ->modeGroup->setDown(formQ->SpeedButton2);
+            formQ->modeSwitch();
+        }
         QApplication::processEvents();
         const QString file = parser.value(screenshot);
         const bool saved = formQ->grab().save(file, "PNG");

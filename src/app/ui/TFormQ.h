@@ -177,7 +177,7 @@ public:
     QAction* SaveSettingsandExit1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* View1 = nullptr;
-    std::array<QAction*, 12> viewTypeItems{}; // in catalogue order; see Catalogue.h
+    std::array<QAction*, 14> viewTypeItems{}; // in catalogue order, "with PCR Corrector" after its plain item
     QMenu* PCRCorrector1 = nullptr;
     QAction* SwitchedOn1 = nullptr;
     QAction* SwitchedOff1 = nullptr;

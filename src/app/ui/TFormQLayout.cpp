@@ -5,6 +5,9 @@
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
+#include "settings/EditorRules.h"
+#include "settings/EditorTexts.h"
+#include "settings/ui/EditorComboBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -84,10 +87,14 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
 }
 
 QComboBox* combo(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* c = make<QComboBox>(parent, name, left, top, width, 21);
+    auto* c = make<settings::EditorComboBox>(parent, name, left, top, width, 21);
     c->setMaxVisibleItems(16);
     setColor(c, 0xD1E9E9);
     return c;
+}
+
+void fillItems(QComboBox* c, const std::vector<std::string>& items) {
+    for (const std::string& item : items) c->addItem(qs(item));
 }
 
 QPixmap startPicture() {
@@ -210,6 +217,17 @@ void TFormQ::createPanelModulator() {
             label(Panel3, QString("ParameterCaption%1").arg(i + 1).toLatin1().constData(), captions[i], 8, top, 180);
         *combos[i] = combo(Panel3, names[i], 8, top + 17, 182);
     }
+    fillItems(ComboBox2, settings::constellationItems());
+    fillItems(ComboBox3, settings::rollOffItems());
+    fillItems(ComboBox6, settings::spectrumItems());
+    fillItems(ComboBox7, settings::fecItems());
+    fillItems(ComboBox8, settings::interleavingItems());
+    fillItems(ComboBox9, settings::deburstItems());
+    fillItems(ComboBox4, settings::symbolRateItems(0));
+    fillItems(ComboBox5, settings::ifItems(settings::kDefaultIfFrequencyKHz, false));
+    for (QComboBox* c : {ComboBox4, ComboBox5}) {
+        static_cast<settings::EditorComboBox*>(c)->onDropDown = [this, c] { comboDroppedDown(c); };
+    }
 
     Panel6 = panel(client, "Panel6", 198, 352, 198, 73, 0xB5CCCB);
     Button2 = button(Panel6, "Button2", "Get Sample and Analyze TS", 8, 8, 182);
@@ -222,6 +240,7 @@ void TFormQ::createPanelRfConverter() {
     Label31 = label(Panel10, "Label31", "RF Frequency", 8, 6, 120);
     ComboBox1 = combo(Panel10, "ComboBox1", 8, 23, 182);
     setColor(ComboBox1, 0xD1E9E9);
+    static_cast<settings::EditorComboBox*>(ComboBox1)->onDropDown = [this] { comboDroppedDown(ComboBox1); };
     CheckBox2 = make<QCheckBox>(Panel10, "CheckBox2", 8, 48, 182, 18);
     CheckBox2->setText("Use Channel Table");
     CheckBox2->hide();
@@ -254,13 +273,14 @@ void TFormQ::createPanelRfConverter() {
     Gauge2->setTextVisible(false);
     Label33 = label(Panel10, "Label33", "QAM Lock:", 8, 206, 182);
 
-    Label36 = label(Panel10, "Label36", "Select Type for demo without device", 8, 236, 182);
-    ComboBox10 = combo(Panel10, "ComboBox10", 8, 254, 182);
+    Label36 = label(Panel10, "Label36", "Select Type for demo without device", 8, 232, 182, 28);
+    Label36->setWordWrap(true);
+    ComboBox10 = combo(Panel10, "ComboBox10", 8, 260, 182);
     for (const ModulatorType& m : modulatorTypes())
         ComboBox10->addItem(QStringLiteral("  ") + QString::fromLatin1(m.model.data(), static_cast<int>(m.model.size())));
     ComboBox10->setCurrentIndex(-1);
     setTag(ComboBox10, -1);
-    Label45 = label(Panel10, "Label45", "Frequency Band:", 8, 280, 182);
+    Label45 = label(Panel10, "Label45", "Frequency Band:", 8, 288, 182);
     Button4 = button(Panel10, "Button4", "Calibration", 8, 330, 182);
     Button4->hide();
     Button6 = button(Panel10, "Button6", QString::fromUtf8("Csatorna táblázat QAM_ch.ini iró"), 8, 362, 182);
@@ -270,26 +290,33 @@ void TFormQ::createPanelRfConverter() {
 void TFormQ::createPanelMonitor() {
     QWidget* client = centralWidget();
     Panel14 = panel(client, "Panel14", 594, 0, 196, 535, 0xB5CCCB);
-    Memo1 = make<QPlainTextEdit>(Panel14, "Memo1", 6, 6, 184, 236);
+    Memo1 = make<QPlainTextEdit>(Panel14, "Memo1", 6, 6, 184, 250);
     Memo1->setReadOnly(true);
     memoNoScrollBars(Memo1);
-    Memo2 = make<QPlainTextEdit>(Panel14, "Memo2", 6, 6, 184, 236);
+    // The help texts are written for a narrow memo: a condensed face keeps each on its line.
+    QFont memoFont(QStringLiteral("DejaVu Sans Condensed"));
+    memoFont.setPixelSize(10);
+    Memo1->setFont(memoFont);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setTabStopDistance(64);
+    Memo1->document()->setDocumentMargin(2);
+    Memo2 = make<QPlainTextEdit>(Panel14, "Memo2", 6, 6, 184, 250);
     Memo2->setReadOnly(true);
     Memo2->hide();
-    ViewSinfoButton = button(Panel14, "ViewSinfoButton", "View Service Information", 6, 246, 184, 22);
+    ViewSinfoButton = button(Panel14, "ViewSinfoButton", "View Service Information", 6, 258, 184, 20);
     ViewSinfoButton->hide();
 
-    Panel5 = captionPanel(Panel14, "Panel5", QString(), 6, 272, 184, 22, 0xE0E0D0);
-    Label5 = label(Panel5, "Label5", "Reading Mode", 6, 3, 170);
-    auto* modeCaption = label(Panel14, "Label6", "Monitor - Programmer", 6, 298, 184);
+    Panel5 = captionPanel(Panel14, "Panel5", QString(), 6, 281, 184, 20, 0xD0E0E0);
+    Label5 = label(Panel5, "Label5", "Reading Mode", 6, 2, 170);
+    auto* modeCaption = label(Panel14, "Label6", "Monitor - Programmer", 6, 303, 184, 14);
     Q_UNUSED(modeCaption);
-    SpeedButton1 = speedButton(Panel14, "SpeedButton1", "Read Only", 6, 316, 90, 22);
-    SpeedButton2 = speedButton(Panel14, "SpeedButton2", "Programming", 100, 316, 90, 22);
+    SpeedButton1 = speedButton(Panel14, "SpeedButton1", "Read Only", 6, 318, 90, 22);
+    SpeedButton2 = speedButton(Panel14, "SpeedButton2", "Programming", 100, 318, 90, 22);
     modeGroup = new SpeedButtonGroup(this);
     modeGroup->add(SpeedButton1);
     modeGroup->add(SpeedButton2);
     modeGroup->setDown(SpeedButton1);
-    SpeedButton3 = speedButton(Panel14, "SpeedButton3", "Store", 6, 342, 184, 22);
+    SpeedButton3 = speedButton(Panel14, "SpeedButton3", "Store", 6, 344, 184, 22);
     SpeedButton3->setCheckable(false);
     SpeedButton3->hide();
 

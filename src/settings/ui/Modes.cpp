@@ -1,12 +1,165 @@
-// Handlers of the main window for this subsystem.
+// The Reading and Programming modes, the channel-table set exchange, the Store button and
+// the PCR corrector menu.
+#include "app/ui/Forms.h"
+#include "app/ui/ProgramState.h"
+#include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
+#include "app/ui/WindowHelpers.h"
+#include "calibration/ui/TFormCal.h"
+#include "settings/EditorRules.h"
+#include "settings/EditorTexts.h"
+#include "settings/StoreWindowItems.h"
+#include "settings/ui/EditorComboBox.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
 
 namespace tervane::app {
+namespace {
 
-void TFormQ::modeSwitch() {}
-void TFormQ::UseChannelTable() {}
-void TFormQ::Store_gomb1() {}
-void TFormQ::SwitchedOn1Click() {}
-void TFormQ::SwitchedOff1Click() {}
+using Style = settings::EditorComboBox::Style;
+
+// The modes' colours, 0xBBGGRR.
+constexpr std::uint32_t kGaugeProgrammingColour = 0x5995A2;
+constexpr std::uint32_t kGaugeReadingColour = 0x007DFB;
+constexpr std::uint32_t kModePanelColour = 0xD0E0E0;
+constexpr std::uint32_t kTypeUnknownColour = 0x4040FF;
+constexpr std::uint32_t kReadingBoxColour = 0xD1E9E9;
+constexpr int kGaugeFull = 255;
+constexpr int kGaugeReadingLevel = 10;
+
+void showLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
+    memoNoScrollBars(memo);
+    memoClear(memo);
+    for (const std::string& line : lines) memoAdd(memo, qs(line));
+}
+
+void setStyle(TFormQ& f, QComboBox* combo, Style style) {
+    static_cast<settings::EditorComboBox*>(combo)->setStyle(style, &f);
+}
+
+void enterProgrammingMode(TFormQ& f) {
+    f.Edit1->clear();
+    f.Edit2->clear();
+    showLines(f.Memo1, settings::programmingModeHelp(f.state().store.working().selected(f.currentModule)));
+
+    f.CheckBox2->show();
+    setBarColor(f.Gauge1, kGaugeProgrammingColour);
+    f.Gauge2->setValue(kGaugeFull);
+    setBarColor(f.Gauge2, kGaugeProgrammingColour);
+
+    for (QComboBox* c : {f.ComboBox1, f.ComboBox4, f.ComboBox5}) setStyle(f, c, Style::EditableDropDown);
+    for (QComboBox* c : {f.ComboBox2, f.ComboBox3, f.ComboBox6, f.ComboBox7, f.ComboBox8, f.ComboBox9, f.ComboBox10})
+        setStyle(f, c, Style::PickList);
+
+    setColor(f.Panel5, kModePanelColour);
+    f.Panel5->clear();
+    f.Label5->setText("Programming Mode");
+    setColor(f.ComboBox10, tagOf(f.ComboBox10) < 0 ? kTypeUnknownColour : settings::kFieldNormalColour);
+
+    f.showMemory();
+    f.parameterStoringEnabled = true;
+
+    f.Button4->show();
+    f.SpeedButton3->show();
+}
+
+void enterReadingMode(TFormQ& f) {
+    f.Edit1->clear();
+    f.Edit2->clear();
+    setColor(f.Edit1, kReadingBoxColour);
+    showLines(f.Memo1, settings::readingModeHelp());
+
+    f.CheckBox2->hide();
+    f.Gauge1->setValue(kGaugeReadingLevel);
+    setBarColor(f.Gauge1, kGaugeReadingColour);
+    f.Gauge2->setValue(0);
+    setBarColor(f.Gauge2, kGaugeProgrammingColour);
+
+    for (QComboBox* c : {f.ComboBox1, f.ComboBox2, f.ComboBox3, f.ComboBox4, f.ComboBox5, f.ComboBox6, f.ComboBox7,
+                         f.ComboBox8, f.ComboBox9, f.ComboBox10}) {
+        // Only the text goes: the selection (the type row above all) stays, as a simple box keeps it.
+        setStyle(f, c, Style::Simple);
+        c->setEditText(QString());
+    }
+    for (QComboBox* c : {f.ComboBox5, f.ComboBox4, f.ComboBox10}) setColor(c, kReadingBoxColour);
+
+    setColor(f.Panel5, kModePanelColour);
+    f.Panel5->clear();
+    f.Label5->setText("Reading Mode");
+
+    f.inserterGroup->releaseAll();
+    f.inserterGroup->setAllowAllUp(true);
+    f.removerGroup->releaseAll();
+    f.removerGroup->setAllowAllUp(true);
+
+    f.Button4->setText("Calibration");
+    f.Button4->hide();
+    f.SpeedButton3->hide();
+    // Absent only while the calibration window itself is being created (it starts clear).
+    if (calibration::TFormCal* cal = forms().FormCal) cal->setPending(0);
+}
+
+} // namespace
+
+void TFormQ::modeSwitch() {
+    Timer2->stop();
+    RadioButton2->setChecked(true);
+    RadioButton1->setChecked(false);
+    parameterStoringEnabled = false;
+
+    if (SpeedButton2->isChecked())
+        enterProgrammingMode(*this);
+    else
+        enterReadingMode(*this);
+
+    const bool reading = SpeedButton1->isChecked();
+    RadioButton1->setVisible(reading);
+    RadioButton2->setVisible(reading);
+    Button10->setText(reading ? "Read from Device" : "Load Program to Device");
+
+    CheckRfBand();
+    Label32->setText("RF Module Temperature:");
+}
+
+void TFormQ::UseChannelTable() {
+    state().store.exchangeSets(CheckBox2->isChecked());
+    if (SpeedButton2->isChecked()) showMemory();
+}
+
+void TFormQ::Store_gomb1() {
+    const int position = ComboBox10->currentIndex();
+    const bool quad = position == settings::kQuadTypePositionA || position == settings::kQuadTypePositionB ||
+                      position == settings::kQuadTypePositionC;
+    showLines(Memo1, settings::storeHelp(quad, currentModule, state().store.working().selected(currentModule)));
+    if (SpeedButton2->isChecked()) {
+        setTag(SpeedButton3, 1); // the image writer reads this as "store" and clears it
+        ledOn();
+        BuildConfigurationImage();
+        sendLoadData();
+    } else {
+        Label41->setText(settings::kStoreAbortedMessage);
+        memoAdd(Memo1, settings::kSelectProgrammingModeLine);
+    }
+}
+
+void TFormQ::SwitchedOn1Click() {
+    SwitchedOn1->setChecked(true);
+    SwitchedOff1->setChecked(false);
+}
+
+void TFormQ::SwitchedOff1Click() {
+    SwitchedOff1->setChecked(true);
+    SwitchedOn1->setChecked(false);
+}
 
 } // namespace tervane::app
