@@ -45,6 +45,7 @@ public:
     std::string workingFolder;                // folder of QAMdata.dta and QAM_ch.ini
     int currentModule = 1;                    // 1..4
     std::array<std::uint8_t, 1000> programImage{}; // sent by Load Data
+    std::array<std::uint8_t, 1000> lastReadback{}; // the device's image of the last read-back
     std::array<std::uint8_t, 1000> secondImage{};  // kept beside the first, no other use
     std::array<std::uint8_t, 1000> lastReadback{}; // device image of the last Read Data answer (from byte 32)
     bool imageStreamsAllocated = false;
@@ -247,6 +248,9 @@ public:
     void BuildConfigurationImage();
     void DecodeReadback();
     void CheckRfBand();
+    // The "module not found" message of a read-back, shown at the given screen position;
+    // replaceable so tests see it without a modal dialog. Empty: a message box with one Yes.
+    std::function<void(const QString& text, const QPoint& at)> showModuleMissing;
 
     // ---- Editors and modes ----
     void showMemory();

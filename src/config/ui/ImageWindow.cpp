@@ -1,9 +1,86 @@
-// Handlers of the main window for this subsystem.
+// The configuration image as the main window builds it, and the band check of the RF box.
 #include "app/ui/TFormQ.h"
 
-namespace tervane::app {
+#include "app/ui/Forms.h"
+#include "app/ui/ProgramState.h"
+#include "app/ui/WindowHelpers.h"
+#include "calibration/ui/TFormCal.h"
+#include "common/OleDateTime.h"
+#include "config/ConfigurationImage.h"
+#include "config/ParameterArithmetic.h"
+#include "config/ui/ComboText.h"
 
-void TFormQ::BuildConfigurationImage() {}
-void TFormQ::CheckRfBand() {}
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace tervane::app {
+namespace {
+
+// The calibration platform's record and its pending flag; the defaults when it does not exist.
+void gatherCalibration(config::ImageInputs& in) {
+    const calibration::TFormCal* cal = forms().FormCal;
+    if (!cal) return;
+    in.calibration.referenceOscillatorPpm = cal->ScrollBar1->value();
+    in.calibration.rfLevelCalibration = static_cast<std::int32_t>(tagOf(cal->Button2));
+    in.calibration.voltageReference = cal->ScrollBar3->value();
+    in.calibration.outputOption = cal->optionIndex();
+    in.calibration.deviceType = cal->ComboBox1->currentIndex();
+    in.calibrationPending = cal->pending() > 0;
+}
+
+} // namespace
+
+void TFormQ::BuildConfigurationImage() {
+    settings::SettingsSet& working = state().store.working();
+    config::ImageInputs in;
+    in.module = currentModule;
+    in.working = &working;
+    in.programmingMode = SpeedButton2->isChecked();
+    in.storeRequested = tagOf(SpeedButton3) > 0;
+    in.rfOutputOff = SpeedButton20->isChecked();
+    in.rfLevelPosition = UpDown2->value();
+    in.typeIndex = static_cast<int>(tagOf(ComboBox10));
+    in.pcrVariant = pcrVariant;
+    in.pcrSwitchedOnMenu = SwitchedOn1->isChecked();
+    in.pcrSwitchedOnButton = SpeedButton24->isChecked();
+    in.useChannelTable = CheckBox2->isChecked();
+    in.rfFrequencyText = ComboBox1->currentText().toStdString();
+    gatherCalibration(in);
+    in.buildTime = common::currentOleDateTime();
+
+    const config::ImageResult result = config::BuildConfigurationImage(in);
+    programImage = result.image;
+    result.applyTo(working);
+
+    if (result.rfBoxText) {
+        config::setComboText(ComboBox1, qs(*result.rfBoxText));
+        setColor(ComboBox1, config::kColourEnteredField);
+    }
+    // The stored frequency is now the rounded one; the band check colours the box from it.
+    CheckRfBand();
+    if (result.edit3) {
+        setTag(Edit3, result.edit3->tag);
+        Edit3->setText(qs(result.edit3->text));
+        setColor(Edit3, result.edit3->colour);
+    }
+    if (result.storeRequestCleared) setTag(SpeedButton3, 0);
+    if (result.calibrationPendingCleared && forms().FormCal) forms().FormCal->setPending(0);
+    Button4->setText(qs(result.button4Caption));
+}
+
+void TFormQ::CheckRfBand() {
+    const settings::SettingsSet& working = state().store.working();
+    const std::int32_t rf =
+        working.table.value(currentModule, settings::Field::RfFrequency, working.selected(currentModule));
+    const config::BandCheck band = config::CheckRfBand(rf, static_cast<int>(tagOf(ComboBox10)));
+    setColor(ComboBox1, band.rfBoxColour);
+    setColor(ComboBox10, band.typeSelectorColour);
+}
 
 } // namespace tervane::app
