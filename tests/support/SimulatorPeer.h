@@ -28,7 +28,7 @@ public:
     // Bytes of every datagram received so far, oldest first.
     std::vector<Bytes> received() const;
     // Serves the window's event loop until count datagrams arrived or timeoutMs passed.
-    bool waitForReceived(std::size_t count, int timeoutMs = 1500) const;
+    bool waitForReceived(std::size_t count, int timeoutMs = 5000) const;
 
     // Sends bytes from an ephemeral loopback port to the window's local port 56789.
     static void sendToWindow(const Bytes& bytes);

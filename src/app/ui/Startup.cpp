@@ -1,101 +1,17 @@
 #include "app/ui/Startup.h"
 
 #include "app/ui/Forms.h"
-#include "app/ui/ProgramState.h"
 #include "app/ui/TFormQ.h"
-#include "sim/SimulatedDevice.h"
+#include "app/ui/SimulationSession.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCommandLineParser>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPixmap>
-#include <QSpinBox>
 #include <QTextStream>
-#include <QTimer>
-#include <memory>
 #include <optional>
 
 namespace tervane::app {
 namespace {
-
-constexpr std::uint16_t kDefaultSimulatedType = 315;
-constexpr int kLoopbackOctet = 1;
-const QString kLoopbackPrefix = QStringLiteral("127.0.0.");
-
-// A simulated device on 127.0.0.1 for the whole run, with the window pointed at it. The
-// operator's own controller address is put back before every save, so a simulated session
-// never overwrites the address kept in the settings store.
-class SimulationSession {
-public:
-    bool start(std::uint16_t typeCode, QString& error) {
-        sim::SimOptions options;
-        options.port = 0; // any free port; the window's own local port stays 56789
-        options.typeCode = typeCode;
-        m_typeCode = typeCode;
-        m_device = std::make_unique<sim::SimulatedDevice>(options);
-        std::string reason;
-        if (!m_device->start(&reason)) {
-            error = QString::fromStdString(reason);
-            m_device.reset();
-            return false;
-        }
-        return true;
-    }
-
-    void attach(TFormQ& form) {
-        m_userQvNet = form.CheckBox1->isChecked();
-        m_userPrefix = form.Edit5->text();
-        m_userOctet = form.UpDown1->value();
-        m_userControllerPort = form.state().controllerPort;
-        pointAtDevice(form);
-
-        TFormQ* f = &form;
-        form.askSaveOnClose = [this, f, ask = form.askSaveOnClose] {
-            const bool save = ask();
-            if (save) {
-                restoreUserAddress(*f);
-                QTimer::singleShot(0, f, [this, f] { pointAtDevice(*f); }); // when the save failed and the window stays
-            }
-            return save;
-        };
-        QObject::disconnect(form.SaveSettingsandExit1, &QAction::triggered, &form, &TFormQ::SaveSettingsandExit1Click);
-        QObject::connect(form.SaveSettingsandExit1, &QAction::triggered, &form, [this, f] {
-            restoreUserAddress(*f);
-            QTimer::singleShot(0, f, [this, f] { pointAtDevice(*f); });
-            f->SaveSettingsandExit1Click();
-        });
-    }
-
-    void pointAtDevice(TFormQ& form) {
-        form.CheckBox1->setChecked(false);
-        form.Edit5->setText(kLoopbackPrefix);
-        form.UpDown1->setValue(kLoopbackOctet);
-        form.Use_QV_Net_jelolo();
-        form.state().controllerPort = m_device->port();
-        form.Label41->setText(QStringLiteral("Simulated device QV-%1 in use on 127.0.0.1, port %2")
-                                  .arg(m_typeCode)
-                                  .arg(m_device->port()));
-    }
-
-    void restoreUserAddress(TFormQ& form) {
-        form.CheckBox1->setChecked(m_userQvNet);
-        form.Edit5->setText(m_userPrefix);
-        form.UpDown1->setValue(m_userOctet);
-        form.Use_QV_Net_jelolo();
-        form.state().controllerPort = m_userControllerPort;
-    }
-
-private:
-    std::unique_ptr<sim::SimulatedDevice> m_device;
-    std::uint16_t m_typeCode = kDefaultSimulatedType;
-    bool m_userQvNet = true;
-    QString m_userPrefix;
-    int m_userOctet = 0;
-    std::uint16_t m_userControllerPort = 0;
-};
 
 std::optional<std::uint16_t> parseTypeCode(const QStringList& positional) {
     if (positional.isEmpty()) return kDefaultSimulatedType;

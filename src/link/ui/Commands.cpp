@@ -213,8 +213,11 @@ void TFormQ::Timer1_csenget_ACK_jott() {
 
     showModuleCount(*this, link::isQuadType(reply.typeCode));
 
-    if (const std::optional<int> row = rowForTypeCode(type)) ComboBox10->setCurrentIndex(*row);
-    setTag(ComboBox10, ComboBox10->currentIndex());
+    // Types without a row keep the provisional one; a value past the last row selects nothing.
+    const int row = rowForTypeCode(type).value_or(type & kMaskBits);
+    const int rowCount = static_cast<int>(modulatorTypes().size());
+    ComboBox10->setCurrentIndex(row < rowCount ? row : -1);
+    setTag(ComboBox10, row < rowCount ? row : -1);
 
     ipInputLayout();
     selectTypeRow(static_cast<int>(tagOf(ComboBox10)));

@@ -27,7 +27,7 @@ Bytes selectStep1(std::uint8_t mask) { return concat({ascii("QV-Net"), {0x11, 0x
 Bytes selectStep2(std::uint8_t mask) { return concat({ascii("QV-Net"), {0x11, 0x01, mask, 0xFF, 0xFF}, ascii("SetOut1")}); }
 
 TEST_F(CommandBytesTest, EveryCommandGoesOutAsTabled) {
-    query();
+    ASSERT_TRUE(query());
     formQ->SpeedButton15->click(); // input 3
     ASSERT_TRUE(peer->waitForReceived(3));
     ASSERT_TRUE(waitIdle(formQ->Timer1));
@@ -56,6 +56,7 @@ TEST_F(CommandBytesTest, LoadDataCarriesTheModuleAndTheWholeImage) {
                              ascii(" QAM  modulator - pgm")});
     ASSERT_EQ(expected.size(), 42u);
     for (std::size_t i = 0; i < 1000; ++i) expected.push_back(static_cast<std::uint8_t>(i * 7 + 3));
+    ASSERT_FALSE(peer->received().empty());
     EXPECT_EQ(peer->received().front(), expected);
     ASSERT_TRUE(waitIdle(formQ->Timer4));
     EXPECT_EQ(statusLine(), "Device Programming process succesfully finished.");

@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(InputSelectorTest, SendsBothStepsThenIgnoresAClickOnTheSameInput) {
-    query();
+    ASSERT_TRUE(query());
     peer->device().clearReceived();
 
     formQ->SpeedButton14->click();
@@ -80,7 +80,7 @@ TEST_F(InputSelectorTest, ReportedPositionWithoutInputReleasesAllAndAllowsMaskZe
 }
 
 TEST_F(InputSelectorTest, StoreReportsSuccessAndKeepsThePositionInTheDevice) {
-    query();
+    ASSERT_TRUE(query());
     formQ->SpeedButton16->click();
     ASSERT_TRUE(peer->waitForReceived(3));
     ASSERT_TRUE(waitIdle(formQ->Timer1));

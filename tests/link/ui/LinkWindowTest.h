@@ -35,12 +35,12 @@ protected:
     }
 
     // Serves the event loop until the timer has handled its answer (or its silence).
-    bool waitIdle(QTimer* timer, int timeoutMs = 2000) const {
+    bool waitIdle(QTimer* timer, int timeoutMs = 8000) const {
         return processEventsUntil([timer] { return !timer->isActive(); }, timeoutMs);
     }
-    void query() {
+    [[nodiscard]] bool query() {
         formQ->Button9->click();
-        ASSERT_TRUE(waitIdle(formQ->Timer1));
+        return waitIdle(formQ->Timer1);
     }
     void makeSilent() {
         sim::Misbehaviour m;

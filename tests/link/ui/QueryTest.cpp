@@ -70,7 +70,10 @@ TEST_P(QueryAdaptsWindow, IdentityModuleCountAndInput) {
 INSTANTIATE_TEST_SUITE_P(Types, QueryAdaptsWindow,
                          ::testing::Values(DeviceCase{315, "QAM Modulator - UHF", 5, false},
                                            DeviceCase{324, "QAM Modulator - Quad - ASI", 12, true},
-                                           DeviceCase{322, "QAM Modulator - Full - IP", 11, false}),
+                                           DeviceCase{322, "QAM Modulator - Full - IP", 11, false},
+                                           // Other devices keep the provisional row, type AND 15.
+                                           DeviceCase{881, "TS Analyzer", 1, false},
+                                           DeviceCase{4095, "New Device", -1, false}),
                          [](const auto& info) { return std::to_string(info.param.type); });
 
 using QueryFailures = LinkWindowTest;
@@ -79,7 +82,7 @@ TEST_F(QueryFailures, UnknownHeadIsReportedAndLeavesTheLabelsCleared) {
     sim::Misbehaviour m;
     m.wrongHead = true;
     peer->device().setMisbehaviour(m);
-    query();
+    ASSERT_TRUE(query());
     EXPECT_EQ(answerLength(), 25);
     EXPECT_EQ(statusLine(), "Unknown Message !");
     EXPECT_EQ(monitoringLed(), kLedYellow);
@@ -88,7 +91,7 @@ TEST_F(QueryFailures, UnknownHeadIsReportedAndLeavesTheLabelsCleared) {
 
 TEST_F(QueryFailures, NoAnswerIsReportedWhenTheWaitEnds) {
     makeSilent();
-    query();
+    ASSERT_TRUE(query());
     EXPECT_EQ(peer->received().size(), 1u);
     EXPECT_EQ(statusLine(), "Device answer not received !");
     EXPECT_EQ(monitoringLed(), kLedYellow);
@@ -109,7 +112,7 @@ TEST_F(QueryFailures, AnswerAfterTheWaitIsIgnored) {
     sim::Misbehaviour m;
     m.delayMs = 800;
     peer->device().setMisbehaviour(m);
-    query();
+    ASSERT_TRUE(query());
     EXPECT_EQ(statusLine(), "Device answer not received !");
     processEventsFor(500); // the answer goes out meanwhile, to a port nobody listens on
     EXPECT_EQ(statusLine(), "Device answer not received !");
@@ -118,7 +121,7 @@ TEST_F(QueryFailures, AnswerAfterTheWaitIsIgnored) {
 }
 
 TEST_F(QueryFailures, TsOffKeepsTheIdentityLabels) {
-    query();
+    ASSERT_TRUE(query());
     const QString type = formQ->Label39->text();
     formQ->Button5->click();
     EXPECT_EQ(formQ->Label39->text(), type); // not cleared while the answer is awaited

@@ -21,19 +21,19 @@ Bytes answerOfSize(std::size_t size, std::string_view head = "QV-Net") {
 
 class TransactionsTest : public LinkWindowTest {
 protected:
-    void readOnce() {
+    [[nodiscard]] bool readOnce() {
         formQ->Button10->click();
-        ASSERT_TRUE(peer->waitForReceived(1));
+        return peer->waitForReceived(1);
     }
-    void programOnce() {
+    [[nodiscard]] bool programOnce() {
         formQ->modeGroup->setDown(formQ->SpeedButton2);
         formQ->Button10->click();
-        ASSERT_TRUE(peer->waitForReceived(1));
+        return peer->waitForReceived(1);
     }
 };
 
 TEST_F(TransactionsTest, ReadBackOfTheRightSizeIsAccepted) {
-    readOnce();
+    ASSERT_TRUE(readOnce());
     ASSERT_TRUE(waitIdle(formQ->Timer4));
     EXPECT_EQ(answerLength(), 1032);
     EXPECT_EQ(formQ->operationState, link::OperationState::ReadDataAnswered);
@@ -45,7 +45,7 @@ class ReadBackSize : public TransactionsTest, public ::testing::WithParamInterfa
 
 TEST_P(ReadBackSize, OtherSizesAreSizeErrors) {
     makeSilent();
-    readOnce();
+    ASSERT_TRUE(readOnce());
     SimulatorPeer::sendToWindow(answerOfSize(GetParam()));
     ASSERT_TRUE(waitIdle(formQ->Timer4));
     EXPECT_EQ(answerLength(), static_cast<std::int64_t>(GetParam()));
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReadBackSize, ::testing::Values(1031u, 1033u, 25
 
 TEST_F(TransactionsTest, ReadBackWithAnotherHeadIsUnknown) {
     makeSilent();
-    readOnce();
+    ASSERT_TRUE(readOnce());
     SimulatorPeer::sendToWindow(answerOfSize(1032, "QX-Net"));
     ASSERT_TRUE(waitIdle(formQ->Timer4));
     EXPECT_EQ(statusLine(), "Unknown Message !");
@@ -64,14 +64,14 @@ TEST_F(TransactionsTest, ReadBackWithAnotherHeadIsUnknown) {
 
 TEST_F(TransactionsTest, NoAnswerMeansNoDevice) {
     makeSilent();
-    readOnce();
+    ASSERT_TRUE(readOnce());
     ASSERT_TRUE(waitIdle(formQ->Timer4));
     EXPECT_EQ(statusLine(), "Not found device !   Device answer not received !");
 }
 
 TEST_F(TransactionsTest, DuplicateAnswersAfterTheFirstAreIgnored) {
     makeSilent();
-    readOnce();
+    ASSERT_TRUE(readOnce());
     SimulatorPeer::sendToWindow(answerOfSize(1032));
     SimulatorPeer::sendToWindow(answerOfSize(1031));
     ASSERT_TRUE(waitIdle(formQ->Timer4));
@@ -92,14 +92,16 @@ TEST_F(TransactionsTest, ProgrammingSendsLoadDataAndReportsAWrongAcknowledgement
     m.wrongSize = true; // 26 bytes instead of 25
     peer->device().setMisbehaviour(m);
     formQ->state().store.working().selectedMemory[0] = 7;
-    programOnce();
+    ASSERT_TRUE(programOnce());
     EXPECT_EQ(peer->received().front().size(), 1042u);
     EXPECT_EQ(app::memoLines(formQ->Memo1).join("|").toStdString(), (QStringList{" Load Parameters without Store", " ***************************************",
                                           " Modulator Type \tSingle", " Settings from \tMemory 7", " ",
                                           " Send Load Program command"}).join("|").toStdString());
     ASSERT_TRUE(waitIdle(formQ->Timer4));
     EXPECT_EQ(statusLine(), "Device Programming process aborted !");
-    EXPECT_EQ(app::memoLines(formQ->Memo1).last(), " Device answer not received !");
+    const QStringList lines = app::memoLines(formQ->Memo1);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), " Device answer not received !");
 }
 
 struct RepetitionCase {
@@ -119,12 +121,13 @@ protected:
 };
 
 TEST_P(RepeatedReading, PeriodFollowsTheTypeRowUntilAModeButtonStopsIt) {
-    query();
+    ASSERT_TRUE(query());
     peer->device().clearReceived();
     formQ->RadioButton1->click();
     EXPECT_FALSE(formQ->RadioButton2->isChecked());
     EXPECT_FALSE(formQ->Button10->isEnabled());
     ASSERT_TRUE(peer->waitForReceived(1));
+    ASSERT_FALSE(peer->received().empty());
     EXPECT_EQ(peer->received().front(), concat({ascii("QV-Net"), {0x09, 0x07}, ascii(" Read Data")}));
     EXPECT_TRUE(formQ->Timer2->isActive());
     EXPECT_EQ(formQ->Timer2->interval(), GetParam().periodMs);
