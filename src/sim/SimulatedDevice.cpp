@@ -114,7 +114,9 @@ void SimulatedDevice::handleDatagram(const UdpReceived& datagram, Clock::time_po
         if (m_stream->start(outcome.streamPort)) {
             log(what + ": streaming to 127.0.0.1:" + std::to_string(outcome.streamPort));
         } else {
-            log(what + ": cannot stream to port " + std::to_string(outcome.streamPort));
+            // No acknowledgement for a stream that cannot run: the window would wait for it.
+            outcome.answer.reset();
+            log(what + ": cannot stream to port " + std::to_string(outcome.streamPort) + ", not answered");
         }
         break;
     case DeviceEffect::StopStream:

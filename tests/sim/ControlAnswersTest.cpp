@@ -2,6 +2,7 @@
 #include "UdpProbe.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <thread>
 
 using namespace tervane::sim;
@@ -17,7 +18,7 @@ SimOptions quadOptions() {
     o.serial = 0x1234;
     o.versionMajor = 3;
     o.versionMinor = 7;
-    o.resetSilenceMs = 400;
+    o.resetSilenceMs = 800;
     return o;
 }
 
@@ -55,7 +56,7 @@ TEST_F(ControlAnswers, InputSelectionTakesEffectOnTheSecondStepAndStoreKeepsItAc
     // Not stored yet: a reset brings back input 1.
     probe.send(device.port(), resetRequest());
     ASSERT_TRUE(device.waitForReceived(3, 1s));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(eventually([&] { return !device.inResetSilence(); }));
     EXPECT_EQ(probe.ask(device.port(), queryRequest()), statusWithMask(1));
 
     EXPECT_EQ(probe.ask(device.port(), selectStep1(8)), statusWithMask(1));
@@ -63,7 +64,7 @@ TEST_F(ControlAnswers, InputSelectionTakesEffectOnTheSecondStepAndStoreKeepsItAc
     EXPECT_EQ(probe.ask(device.port(), storeRequest()), statusWithMask(8));
     probe.send(device.port(), resetRequest());
     ASSERT_TRUE(device.waitForReceived(8, 1s));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(eventually([&] { return !device.inResetSilence(); }));
     EXPECT_EQ(probe.ask(device.port(), queryRequest()), statusWithMask(8));
 }
 
@@ -78,8 +79,7 @@ TEST_F(ControlAnswers, ResetIsNotAnsweredAndSilencesTheDeviceForAWhile) {
     EXPECT_EQ(probe.ask(device.port(), queryRequest(), 150ms), std::nullopt);
     // Requests during the silence are still recorded.
     ASSERT_TRUE(device.waitForReceived(2, 1s));
-    std::this_thread::sleep_for(200ms); // past the 400 ms silence
-    EXPECT_FALSE(device.inResetSilence());
+    ASSERT_TRUE(eventually([&] { return !device.inResetSilence(); }));
     EXPECT_EQ(probe.ask(device.port(), queryRequest()), statusWithMask(1));
 }
 
@@ -112,4 +112,21 @@ TEST(SimulatedDeviceLifecycle, RestartsOnANewPortAndRefusesABusyOne) {
     ASSERT_TRUE(first.start());
     UdpProbe probe;
     EXPECT_EQ(probe.ask(first.port(), queryRequest()), statusWithMask(1));
+}
+
+TEST(SimulatedDeviceLifecycle, LeavesNoDescriptorBehindAfterAnsweringAndStreaming) {
+    const auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+    };
+    UdpProbe probe, sink;
+    const auto before = openDescriptors();
+    {
+        SimulatedDevice device(quadOptions());
+        ASSERT_TRUE(device.start());
+        EXPECT_TRUE(probe.ask(device.port(), sendTsRequest(sink.port())));
+        EXPECT_TRUE(sink.receive());
+        EXPECT_TRUE(probe.ask(device.port(), readDataRequest()));
+        // Destroyed while streaming: the destructor must stop and join everything.
+    }
+    EXPECT_EQ(openDescriptors(), before);
 }

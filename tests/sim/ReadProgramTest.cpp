@@ -85,8 +85,10 @@ protected:
         return answer ? *answer : Bytes{};
     }
     void resetAndWait() {
+        const std::size_t seen = device.received().size();
         probe.send(device.port(), resetRequest());
-        std::this_thread::sleep_for(350ms);
+        ASSERT_TRUE(device.waitForReceived(seen + 1, 1s));
+        ASSERT_TRUE(eventually([&] { return !device.inResetSilence(); }));
     }
     SimulatedDevice device{optionsFor(324)};
     UdpProbe probe;

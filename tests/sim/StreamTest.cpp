@@ -146,6 +146,14 @@ TEST(Stream, ATsFileIsPlayedInALoopAndANewRequestMovesTheStream) {
     EXPECT_NE(error.find("absent.ts"), std::string::npos);
 }
 
+TEST(Stream, ARequestForPortZeroIsNotAcknowledged) {
+    SimulatedDevice device(streamOptions());
+    ASSERT_TRUE(device.start());
+    UdpProbe control;
+    EXPECT_EQ(control.ask(device.port(), sendTsRequest(0), 200ms), std::nullopt);
+    EXPECT_FALSE(device.streaming());
+}
+
 TEST(TsSource, GeneratedStreamHasTheChosenNullShareAndTablesOnTheirPids) {
     StreamOptions o;
     o.nullSharePercent = 10;

@@ -75,6 +75,17 @@ private:
     std::uint16_t m_port = 0;
 };
 
+// Waits (bounded) until the condition holds; false when it never did.
+template <typename Condition>
+bool eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        ::usleep(5000);
+    }
+    return true;
+}
+
 // Requests written out from the documented formats.
 inline Bytes queryRequest() { return ascii("QV-Net"); }
 inline Bytes resetRequest() { return concat({ascii("QV-Net"), {0xFF, 0x00}, ascii("Reset  RQV")}); }
