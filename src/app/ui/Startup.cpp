@@ -3,6 +3,7 @@
 #include "app/ui/Forms.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
+#include "app/ui/SimulationSession.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <QPixmap>
 #include <QTextStream>
+#include <optional>
 
 namespace tervane::app {
 namespace {
@@ -20,6 +22,14 @@ long residentKilobytes() {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
     return -1;
+}
+
+std::optional<std::uint16_t> parseTypeCode(const QStringList& positional) {
+    if (positional.isEmpty()) return kDefaultSimulatedType;
+    bool ok = false;
+    const uint value = positional.first().toUInt(&ok);
+    if (!ok || value > 0xFFFF || positional.size() > 1) return std::nullopt;
+    return static_cast<std::uint16_t>(value);
 }
 
 } // namespace
@@ -58,8 +68,27 @@ int runTervane(int argc, char** argv) {
     parser.addPositionalArgument("TYPE", "With --simulate: the simulated device's type code (default 315).", "[TYPE]");
     parser.process(application);
 
+    // Declared before the windows so the device outlives them.
+    SimulationSession simulation;
+    if (parser.isSet(simulate)) {
+        const std::optional<std::uint16_t> type = parseTypeCode(parser.positionalArguments());
+        if (!type) {
+            QTextStream(stderr) << "tervane: TYPE must be one device type code (0..65535), e.g. 315\n";
+            return 2;
+        }
+        QString error;
+        if (!simulation.start(*type, error)) {
+            QTextStream(stderr) << "tervane: cannot start the simulated device: " << error << "\n";
+            return 3;
+        }
+    } else if (!parser.positionalArguments().isEmpty()) {
+        QTextStream(stderr) << "tervane: TYPE is only taken with --simulate\n";
+        return 2;
+    }
+
     createForms();
     TFormQ* formQ = forms().FormQ;
+    if (parser.isSet(simulate)) simulation.attach(*formQ);
     formQ->show();
 
     if (parser.isSet(screenshot)) {

@@ -47,7 +47,6 @@ public:
     std::array<std::uint8_t, 1000> programImage{}; // sent by Load Data
     std::array<std::uint8_t, 1000> lastReadback{}; // the device's image of the last read-back
     std::array<std::uint8_t, 1000> secondImage{};  // kept beside the first, no other use
-    std::array<std::uint8_t, 1000> lastReadback{}; // device image of the last Read Data answer (from byte 32)
     bool imageStreamsAllocated = false;
     bool storeFlag = false;
     bool pcrVariant = false;                  // QV-321P / QV-324P chosen

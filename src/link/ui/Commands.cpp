@@ -1,15 +1,261 @@
-// Handlers of the main window for this subsystem.
+// The general control commands (Query, Reset, input selector, its store, TS off) and the
+// handler of Timer1 that consumes the controller's status reply and adapts the window.
+#include "app/DeviceCatalogue.h"
+#include "app/ui/Forms.h"
+#include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
+#include "app/ui/ProgramState.h"
+#include "app/ui/WindowHelpers.h"
+#include "auxiliary/ui/TAboutBox.h"
+#include "link/Datagrams.h"
+#include "link/StatusReply.h"
+#include "link/ui/TFormRA.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 
 namespace tervane::app {
+namespace {
 
-void TFormQ::Query_gomb() {}
-void TFormQ::Reset_Gomb() {}
-void TFormQ::Input_Selector_gombok_valtoznak() {}
-void TFormQ::Store_Output_Selector_gomb() {}
-void TFormQ::TS_off_Gomb() {}
-void TFormQ::Timer1_csenget_ACK_jott() { Timer1->stop(); }
+using link::OperationState;
+
+constexpr int kQueryWaitMs = 500;
+constexpr int kResetLockMs = 5000;
+constexpr int kCommandWaitMs = 300;
+
+constexpr std::uint32_t kLedOn = 0x20E040;
+constexpr std::uint32_t kLedOff = 0xD0E0E0;
+constexpr std::uint32_t kLedWarning = 0x40E0E0;
+constexpr std::uint32_t kLedCommunicationError = 0x2020F8;
+constexpr std::uint32_t kControllerLedReset = 0x0000FF;
+constexpr std::uint32_t kSingleColour = 0xB5CCCB;
+constexpr std::uint32_t kQuadColour = 0x97C4CA;
+constexpr int kMaskBits = 15;
+
+const QString kCommunicationError = QStringLiteral("Communication Error !  Check IP Address and Cable !");
+
+// Clears the answer length, builds the address and sends one datagram through the control
+// server. A failure is reported on the status line; the caller still arms its timer.
+bool sendToController(TFormQ& form, const link::Datagram& datagram) {
+    link::TFormRA* socketModule = forms().FormRA;
+    form.commandMessage.assign(datagram.begin(), datagram.end());
+    if (!socketModule) {
+        form.Label41->setText(kCommunicationError);
+        return false;
+    }
+    link::TFormRA::setTag(socketModule->IdUDPServer2, 0);
+    form.buildAddress();
+    const bool sent = socketModule->send(socketModule->IdUDPServer2, datagram, form.controllerAddress,
+                                         form.state().controllerPort);
+    if (!sent) form.Label41->setText(kCommunicationError);
+    return sent;
+}
+
+void deactivateControlServer() {
+    if (link::TFormRA* socketModule = forms().FormRA) socketModule->deactivate(socketModule->IdUDPServer2);
+}
+
+std::int64_t answerLength() {
+    link::TFormRA* socketModule = forms().FormRA;
+    return socketModule ? link::TFormRA::tag(socketModule->IdUDPServer2) : 0;
+}
+
+// Stops repeated reading and selects "Single", as every general command does first.
+void stopRepeatedReading(TFormQ& form) {
+    form.Timer2->stop();
+    form.RadioButton2->setChecked(true);
+    form.RadioButton1->setChecked(false);
+}
+
+void clearIdentityLabels(TFormQ& form) {
+    form.Label38->setText(QString());
+    form.Label39->setText(QStringLiteral("Type:"));
+    form.Label40->setText(QStringLiteral("Serial Number:"));
+    form.Label43->setText(QStringLiteral("QV-Net Controller:"));
+}
+
+void armTimer1(TFormQ& form, int intervalMs) {
+    form.Timer1->setInterval(intervalMs);
+    form.Timer1->start();
+}
+
+// The input buttons are looked at from input 4 down to input 1; the last one found down wins.
+int selectedInputMask(const TFormQ& form) {
+    const QToolButton* buttons[] = {form.SpeedButton16, form.SpeedButton15, form.SpeedButton14, form.SpeedButton13};
+    const int masks[] = {link::kInputMasks[3], link::kInputMasks[2], link::kInputMasks[1], link::kInputMasks[0]};
+    int mask = 0;
+    for (int i = 0; i < 4; ++i)
+        if (buttons[i]->isChecked()) mask = masks[i];
+    return mask;
+}
+
+void showInputPosition(TFormQ& form, std::uint8_t mask) {
+    form.inputGroup->setAllowAllUp(false);
+    switch (mask) {
+    case 1: form.inputGroup->setDown(form.SpeedButton13); break;
+    case 2: form.inputGroup->setDown(form.SpeedButton14); break;
+    case 4: form.inputGroup->setDown(form.SpeedButton15); break;
+    case 8: form.inputGroup->setDown(form.SpeedButton16); break;
+    default:
+        form.inputGroup->setAllowAllUp(true);
+        form.inputGroup->releaseAll();
+        break;
+    }
+}
+
+void showModuleCount(TFormQ& form, bool quad) {
+    form.Panel15->setText(quad ? QStringLiteral("Type of QAM Modulator:  Quad")
+                               : QStringLiteral("Type of QAM Modulator:  Single"));
+    setColor(form.Panel15, quad ? kQuadColour : kSingleColour);
+    for (QToolButton* b : {form.SpeedButton4, form.SpeedButton5, form.SpeedButton6, form.SpeedButton7,
+                           form.SpeedButton13, form.SpeedButton14, form.SpeedButton15, form.SpeedButton16,
+                           form.SpeedButton17})
+        b->setEnabled(quad);
+}
+
+void setTypeComboText(QComboBox* combo, const QString& text) {
+    if (combo->isEditable()) combo->setEditText(text);
+    else combo->setCurrentText(text);
+}
+
+} // namespace
+
+void TFormQ::Query_gomb() {
+    operationState = OperationState::Query;
+    stopRepeatedReading(*this);
+    clearIdentityLabels(*this);
+    // The LED turns green only once the request is out; a failed send shows red instead.
+    if (sendToController(*this, link::buildQueryDatagram())) setColor(Panel24, kLedOn);
+    else setColor(Panel24, kLedCommunicationError);
+    armTimer1(*this, kQueryWaitMs);
+}
+
+void TFormQ::Reset_Gomb() {
+    operationState = OperationState::Reset;
+    stopRepeatedReading(*this);
+    ledOn();
+    const bool sent = sendToController(*this, link::buildResetDatagram());
+    deactivateControlServer();
+    // Nothing went out, so there is no reset to wait for: keep the error on the status line
+    // and the window usable instead of reporting a reset that never happened.
+    if (!sent) return;
+    Timer1->setInterval(kResetLockMs);
+    Label41->setText(QStringLiteral("Connection brake ... OK !"));
+    setColor(Panel25, kControllerLedReset);
+    Timer1->start();
+    setEnabled(false);
+}
+
+void TFormQ::Input_Selector_gombok_valtoznak() {
+    const int mask = selectedInputMask(*this);
+    const std::int64_t previous = tagOf(SpeedButton13);
+    setTag(SpeedButton13, mask);
+    if (mask == previous) return;
+    stopRepeatedReading(*this);
+    ledOn();
+    operationState = OperationState::InputSelectorStep1;
+    clearIdentityLabels(*this);
+    sendToController(*this, link::buildInputSelectorStep1Datagram(static_cast<std::uint8_t>(mask & kMaskBits)));
+    armTimer1(*this, kCommandWaitMs);
+}
+
+void TFormQ::Store_Output_Selector_gomb() {
+    stopRepeatedReading(*this);
+    ledOn();
+    operationState = OperationState::StoreOutputSelector;
+    clearIdentityLabels(*this);
+    sendToController(*this, link::buildStoreOutputSelectorDatagram());
+    armTimer1(*this, kCommandWaitMs);
+}
+
+void TFormQ::TS_off_Gomb() {
+    operationState = OperationState::TsOff;
+    stopRepeatedReading(*this);
+    ledOn();
+    sendToController(*this, link::buildTsOffDatagram());
+    armTimer1(*this, kCommandWaitMs);
+}
+
+void TFormQ::Timer1_csenget_ACK_jott() {
+    Timer1->stop();
+    setEnabled(true);
+    if (operationState == OperationState::Reset) {
+        setColor(Panel25, kLedOff);
+        Label41->setText(QStringLiteral("Reset process finished !"));
+        return;
+    }
+    deactivateControlServer();
+    if (answerLength() == 0) {
+        Label41->setText(QStringLiteral("Device answer not received !"));
+        setColor(Panel24, kLedWarning);
+        return;
+    }
+    // No length check: a short reply is read over the older bytes still in the buffer.
+    const link::StatusReply reply = link::parseStatusReply(forms().FormRA->replyBuffer.bytes());
+    if (!reply.knownHead) {
+        Label41->setText(QStringLiteral("Unknown Message !"));
+        setColor(Panel24, kLedWarning);
+        return;
+    }
+    Label41->setText(QStringLiteral("Comment:"));
+
+    const int type = reply.typeCode;
+    // Describe type also writes the band label and parks the code in the combo's tag.
+    describeType(type);
+    Label38->setText(qs(describeTypeCode(type)));
+    ComboBox10->setCurrentIndex(type & kMaskBits); // provisional, replaced below for known types
+    setTypeComboText(ComboBox10, QStringLiteral("  QV-%1").arg(type));
+    Label39->setText(QStringLiteral("Type: QV-%1").arg(type));
+    setTag(Label39, type);
+
+    showModuleCount(*this, link::isQuadType(reply.typeCode));
+
+    // Types without a row keep the provisional one; a value past the last row selects nothing.
+    const int row = rowForTypeCode(type).value_or(type & kMaskBits);
+    const int rowCount = static_cast<int>(modulatorTypes().size());
+    ComboBox10->setCurrentIndex(row < rowCount ? row : -1);
+    setTag(ComboBox10, row < rowCount ? row : -1);
+
+    ipInputLayout();
+    selectTypeRow(static_cast<int>(tagOf(ComboBox10)));
+    CheckRfBand();
+
+    Label40->setText(QStringLiteral("Serial Number:   %1").arg(reply.serial));
+    setTag(Label40, reply.serial);
+
+    Label43->setText(QStringLiteral("QV-Net Controller: %1.%2").arg(reply.versionMajor).arg(reply.versionMinor));
+    if (auxiliary::TAboutBox* about = forms().AboutBox)
+        about->Label5->setText(
+            QStringLiteral("QV-Net Controller: \tV %1.%2").arg(reply.versionMajor).arg(reply.versionMinor));
+
+    showInputPosition(*this, reply.inputMask);
+    showMemory();
+
+    switch (operationState) {
+    case OperationState::Query:
+        setColor(Panel24, kLedOff);
+        break;
+    case OperationState::InputSelectorStep1:
+        operationState = OperationState::InputSelectorStep2;
+        sendToController(*this, link::buildInputSelectorStep2Datagram(
+                                    static_cast<std::uint8_t>(tagOf(SpeedButton13) & kMaskBits)));
+        armTimer1(*this, kCommandWaitMs);
+        break;
+    case OperationState::InputSelectorStep2:
+        Label41->setText(QStringLiteral("Output Selector setting process successfully finished."));
+        break;
+    case OperationState::TsOff:
+        Label41->setText(QStringLiteral("Switched off transport stream transmitting !"));
+        break;
+    case OperationState::StoreOutputSelector:
+        Label41->setText(QStringLiteral("Store Output Selector Position process succesfully finished."));
+        break;
+    default:
+        break;
+    }
+}
 
 } // namespace tervane::app

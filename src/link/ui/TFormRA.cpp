@@ -58,7 +58,8 @@ bool TFormRA::activate(QUdpSocket* server) {
     // Both servers share the one local port: the other one must let go of it first.
     QUdpSocket* other = server == IdUDPServer1 ? IdUDPServer2 : IdUDPServer1;
     deactivate(other);
-    return server->bind(QHostAddress::AnyIPv4, m_localPort);
+    // Exclusive: a second program on the port would otherwise take some of our answers.
+    return server->bind(QHostAddress::AnyIPv4, m_localPort, QAbstractSocket::DontShareAddress);
 }
 
 void TFormRA::deactivate(QUdpSocket* server) {

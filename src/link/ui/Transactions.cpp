@@ -1,17 +1,171 @@
-// Handlers of the main window for this subsystem.
+// Read Data and Load Data: single and repeated reading of the device, loading the
+// configuration image into one module, the answers handled by Timer4, and the deferred
+// switch between the reading and programming modes.
+#include "app/DeviceCatalogue.h"
+#include "app/ui/Forms.h"
+#include "app/ui/ProgramState.h"
 #include "app/ui/TFormQ.h"
+#include "app/ui/WindowHelpers.h"
+#include "link/Datagrams.h"
+#include "link/ui/TFormRA.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <algorithm>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 
 namespace tervane::app {
+namespace {
 
-void TFormQ::Read_Write_Single_Gomb() {}
-void TFormQ::sendReadData() {}
-void TFormQ::sendLoadData() {}
-void TFormQ::Single_Continous() {}
-void TFormQ::T2_Ismetelt_olvasas_kezdodik() {}
-void TFormQ::T4_olvasasiCiklus_kezelo() { Timer4->stop(); }
-void TFormQ::ReadOnly_Programming1() {}
-void TFormQ::ProgrammingTimer() { Timer5->stop(); }
+using link::OperationState;
+
+constexpr int kTransactionWaitMs = 300;
+constexpr int kFirstRepeatedReadMs = 200;
+constexpr int kRepeatShortMs = 2000;
+constexpr int kRepeatLongMs = 4000;
+constexpr int kLastShortRepeatRow = 8; // the rows after it (quad and newer types) answer slower
+constexpr int kModeSwitchDelayMs = 400;
+
+const QString kCommunicationError = QStringLiteral("Communication Error !  Check IP Address and Cable !");
+
+// Clears the answer length, builds the address and sends one datagram through the control
+// server. A failure is reported on the status line; the caller still arms its timer.
+bool sendToController(TFormQ& form, const link::Datagram& datagram) {
+    link::TFormRA* socketModule = forms().FormRA;
+    form.commandMessage.assign(datagram.begin(), datagram.end());
+    if (!socketModule) {
+        form.Label41->setText(kCommunicationError);
+        return false;
+    }
+    link::TFormRA::setTag(socketModule->IdUDPServer2, 0);
+    form.buildAddress();
+    const bool sent = socketModule->send(socketModule->IdUDPServer2, datagram, form.controllerAddress,
+                                         form.state().controllerPort);
+    if (!sent) form.Label41->setText(kCommunicationError);
+    return sent;
+}
+
+void armTimer4(TFormQ& form) {
+    form.Timer4->setInterval(kTransactionWaitMs);
+    form.Timer4->start();
+}
+
+void selectSingleReading(TFormQ& form) {
+    form.Timer2->stop();
+    form.RadioButton2->setChecked(true);
+    form.RadioButton1->setChecked(false);
+}
+
+int typeComboRow(const TFormQ& form) { return static_cast<int>(tagOf(form.ComboBox10)); }
+
+} // namespace
+
+void TFormQ::Read_Write_Single_Gomb() {
+    Label41->setText(QStringLiteral("Comment:"));
+    ledOn();
+    if (SpeedButton1->isChecked()) {
+        sendReadData();
+        return;
+    }
+    BuildConfigurationImage();
+    sendLoadData();
+    memoNoScrollBars(Memo1);
+    memoClear(Memo1);
+    memoAddLines(Memo1, {" Load Parameters without Store", " ***************************************"});
+    if (isQuadRow(typeComboRow(*this))) {
+        memoAdd(Memo1, QStringLiteral(" Modulator Type \tQuad"));
+        memoAdd(Memo1, QStringLiteral(" Modul Number\t%1").arg(currentModule));
+    } else {
+        memoAdd(Memo1, QStringLiteral(" Modulator Type \tSingle"));
+    }
+    const std::size_t moduleIndex = static_cast<std::size_t>(std::clamp(currentModule, 1, 4) - 1);
+    const int memory = state().store.working().selectedMemory[moduleIndex];
+    memoAdd(Memo1, QStringLiteral(" Settings from \tMemory %1").arg(memory));
+    memoAddLines(Memo1, {" ", " Send Load Program command"});
+}
+
+void TFormQ::sendReadData() {
+    operationState = OperationState::ReadDataSent;
+    sendToController(*this, link::buildReadDataDatagram());
+    armTimer4(*this);
+}
+
+void TFormQ::sendLoadData() {
+    operationState = OperationState::LoadDataSent;
+    sendToController(*this, link::buildLoadDataDatagram(currentModule, programImage));
+    armTimer4(*this);
+}
+
+void TFormQ::Single_Continous() {
+    if (RadioButton1->isChecked()) {
+        RadioButton2->setChecked(false);
+        Timer2->setInterval(kFirstRepeatedReadMs);
+        Timer2->start();
+        Button10->setEnabled(false);
+    } else {
+        RadioButton2->setChecked(true);
+        RadioButton1->setChecked(false);
+        Timer2->stop();
+        Button10->setEnabled(true);
+    }
+}
+
+void TFormQ::T2_Ismetelt_olvasas_kezdodik() {
+    const bool slow = typeComboRow(*this) > kLastShortRepeatRow;
+    Timer2->setInterval(slow ? kRepeatLongMs : kRepeatShortMs);
+    RadioButton1->setText(slow ? QStringLiteral("Repetition Time 4 sec") : QStringLiteral("Repetition Time 2 sec"));
+    ledOn();
+    sendReadData();
+}
+
+void TFormQ::T4_olvasasiCiklus_kezelo() {
+    Timer4->stop();
+    link::TFormRA* socketModule = forms().FormRA;
+    if (socketModule) socketModule->deactivate(socketModule->IdUDPServer2);
+    const std::int64_t length = socketModule ? link::TFormRA::tag(socketModule->IdUDPServer2) : 0;
+    if (length == 0) {
+        Label41->setText(QStringLiteral("Not found device !   Device answer not received !"));
+        return;
+    }
+    switch (operationState) {
+    case OperationState::ReadDataSent:
+    case OperationState::LoadDataSent:
+        Label41->setText(QStringLiteral("Device answer not received !"));
+        break;
+    case OperationState::ReadDataAnswered:
+        if (length != static_cast<std::int64_t>(link::kReadbackSize))
+            Label41->setText(QStringLiteral("Unknown message ! (Size Error)"));
+        else if (!link::hasHead(socketModule->replyBuffer.bytes()))
+            Label41->setText(QStringLiteral("Unknown Message !"));
+        else
+            DecodeReadback();
+        break;
+    case OperationState::LoadDataAnswered:
+        if (length == static_cast<std::int64_t>(link::kAcknowledgementSize)) {
+            Label41->setText(QStringLiteral("Device Programming process succesfully finished."));
+        } else {
+            Label41->setText(QStringLiteral("Device Programming process aborted !"));
+            memoAdd(Memo1, QStringLiteral(" Device answer not received !"));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormQ::ReadOnly_Programming1() {
+    selectSingleReading(*this);
+    Timer5->setInterval(kModeSwitchDelayMs);
+    Timer5->start();
+}
+
+void TFormQ::ProgrammingTimer() {
+    Timer5->stop();
+    modeSwitch();
+}
 
 } // namespace tervane::app

@@ -1,0 +1,48 @@
+#pragma once
+// A simulated device on 127.0.0.1 for the whole run (tervane --simulate [TYPE]), with the
+// main window's controller address pointed at it. The operator's own address and controller
+// port are put back before every save, so a simulated session never overwrites the address
+// kept in the settings store.
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace tervane::sim {
+class SimulatedDevice;
+}
+
+namespace tervane::app {
+
+class TFormQ;
+
+inline constexpr std::uint16_t kDefaultSimulatedType = 315;
+
+class SimulationSession {
+public:
+    SimulationSession();
+    ~SimulationSession();
+    SimulationSession(const SimulationSession&) = delete;
+    SimulationSession& operator=(const SimulationSession&) = delete;
+
+    // Starts the device on an ephemeral port; false with the reason when it cannot.
+    bool start(std::uint16_t typeCode, QString& error);
+    bool isRunning() const;
+    std::uint16_t port() const;
+
+    // Points the window at the device and hooks both save paths. The window must not
+    // outlive the session's device, nor the session the window.
+    void attach(TFormQ& form);
+    void pointAtDevice(TFormQ& form);
+    void restoreUserAddress(TFormQ& form);
+
+private:
+    std::unique_ptr<sim::SimulatedDevice> m_device;
+    std::uint16_t m_typeCode = kDefaultSimulatedType;
+    bool m_userQvNet = true;
+    QString m_userPrefix;
+    int m_userOctet = 0;
+    std::uint16_t m_userControllerPort = 0;
+};
+
+} // namespace tervane::app

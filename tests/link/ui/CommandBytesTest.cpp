@@ -1,0 +1,66 @@
+// Every datagram the window sends, as the simulated controller received it, against vectors
+// written by hand from the controller's command table.
+#include "link/ui/LinkWindowTest.h"
+
+#include <QPushButton>
+#include <QToolButton>
+
+namespace tervane::testsupport {
+namespace {
+
+class CommandBytesTest : public LinkWindowTest {
+protected:
+    sim::SimOptions simOptions() const override {
+        sim::SimOptions o;
+        o.typeCode = 324; // quad: the input selector buttons are enabled
+        return o;
+    }
+};
+
+const Bytes kQuery = ascii("QV-Net");
+const Bytes kReset = concat({ascii("QV-Net"), {0xFF, 0x00}, ascii("Reset  RQV")});
+const Bytes kReadData = concat({ascii("QV-Net"), {0x09, 0x07}, ascii(" Read Data")});
+const Bytes kStore = concat({ascii("QV-Net"), {0x11, 0x81, 0xFF, 0xFF, 0xFF}, ascii("StoreSe")});
+const Bytes kTsOff = concat({ascii("QV-Net"), {0x01, 0x00}, ascii("Donot Send TS"), {0xDD, 0xD5, 0x00, 0x00}});
+
+Bytes selectStep1(std::uint8_t mask) { return concat({ascii("QV-Net"), {0x11, 0x02, mask, 0x00, 0x00}, ascii("SetOut1")}); }
+Bytes selectStep2(std::uint8_t mask) { return concat({ascii("QV-Net"), {0x11, 0x01, mask, 0xFF, 0xFF}, ascii("SetOut1")}); }
+
+TEST_F(CommandBytesTest, EveryCommandGoesOutAsTabled) {
+    ASSERT_TRUE(query());
+    formQ->SpeedButton15->click(); // input 3
+    ASSERT_TRUE(peer->waitForReceived(3));
+    ASSERT_TRUE(waitIdle(formQ->Timer1));
+    formQ->SpeedButton17->click();
+    ASSERT_TRUE(waitIdle(formQ->Timer1));
+    formQ->Button5->click();
+    ASSERT_TRUE(waitIdle(formQ->Timer1));
+    // The read button comes back once the activity LED went off.
+    ASSERT_TRUE(processEventsUntil([this] { return formQ->Button10->isEnabled(); }, 2000));
+    formQ->Button10->click();
+    ASSERT_TRUE(waitIdle(formQ->Timer4));
+
+    const std::vector<Bytes> expected = {kQuery, selectStep1(4), selectStep2(4), kStore, kTsOff, kReadData};
+    EXPECT_EQ(peer->received(), expected);
+    EXPECT_EQ(peer->device().inputMask(), 4);
+}
+
+TEST_F(CommandBytesTest, LoadDataCarriesTheModuleAndTheWholeImage) {
+    for (std::size_t i = 0; i < formQ->programImage.size(); ++i)
+        formQ->programImage[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    formQ->currentModule = 3;
+    formQ->sendLoadData();
+    ASSERT_TRUE(peer->waitForReceived(1));
+
+    Bytes expected = concat({ascii("QV-Net"), {0x18, 0x07}, ascii(" Load Data"), ascii("E5"), {0x03},
+                             ascii(" QAM  modulator - pgm")});
+    ASSERT_EQ(expected.size(), 42u);
+    for (std::size_t i = 0; i < 1000; ++i) expected.push_back(static_cast<std::uint8_t>(i * 7 + 3));
+    ASSERT_FALSE(peer->received().empty());
+    EXPECT_EQ(peer->received().front(), expected);
+    ASSERT_TRUE(waitIdle(formQ->Timer4));
+    EXPECT_EQ(statusLine(), "Device Programming process succesfully finished.");
+}
+
+} // namespace
+} // namespace tervane::testsupport

@@ -1,0 +1,133 @@
+// Query against single, quad and IP-input devices, and the failure table of the control
+// commands: unknown head, no answer, a failed send and an answer that comes too late.
+#include "link/ui/LinkWindowTest.h"
+
+#include "app/ui/Forms.h"
+#include "auxiliary/ui/TAboutBox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace tervane::testsupport {
+namespace {
+
+struct DeviceCase {
+    std::uint16_t type;
+    const char* description;
+    int row;
+    bool quad;
+};
+void PrintTo(const DeviceCase& c, std::ostream* out) { *out << "QV-" << c.type; }
+
+class QueryAdaptsWindow : public LinkWindowTest, public ::testing::WithParamInterface<DeviceCase> {
+protected:
+    sim::SimOptions simOptions() const override {
+        sim::SimOptions o;
+        o.typeCode = GetParam().type;
+        o.serial = 4711;
+        o.versionMajor = 3;
+        o.versionMinor = 14;
+        return o;
+    }
+};
+
+TEST_P(QueryAdaptsWindow, IdentityModuleCountAndInput) {
+    const DeviceCase& c = GetParam();
+    formQ->Label39->setText("Type: QV-999");
+    formQ->Button9->click();
+    // While the answer is awaited the LED is green and the identity labels are cleared.
+    EXPECT_EQ(monitoringLed(), kLedGreen);
+    EXPECT_EQ(formQ->Label39->text(), "Type:");
+    EXPECT_EQ(formQ->Label43->text(), "QV-Net Controller:");
+    ASSERT_TRUE(waitIdle(formQ->Timer1));
+
+    EXPECT_EQ(statusLine(), "Comment:");
+    EXPECT_EQ(monitoringLed(), kLedOff);
+    EXPECT_EQ(formQ->Label38->text(), c.description);
+    EXPECT_EQ(formQ->Label39->text(), QString("Type: QV-%1").arg(c.type));
+    EXPECT_EQ(app::tagOf(formQ->Label39), c.type);
+    EXPECT_EQ(formQ->Label40->text(), "Serial Number:   4711");
+    EXPECT_EQ(app::tagOf(formQ->Label40), 4711);
+    EXPECT_EQ(formQ->Label43->text(), "QV-Net Controller: 3.14");
+    EXPECT_EQ(app::forms().AboutBox->Label5->text(), "QV-Net Controller: \tV 3.14");
+    EXPECT_EQ(app::tagOf(formQ->ComboBox10), c.row);
+    EXPECT_EQ(formQ->ComboBox10->currentIndex(), c.row);
+
+    EXPECT_EQ(formQ->Panel15->text(),
+              c.quad ? "Type of QAM Modulator:  Quad" : "Type of QAM Modulator:  Single");
+    EXPECT_EQ(app::colorOf(formQ->Panel15), c.quad ? 0x97C4CA : 0xB5CCCB);
+    for (QToolButton* b : {formQ->SpeedButton4, formQ->SpeedButton5, formQ->SpeedButton6, formQ->SpeedButton7,
+                           formQ->SpeedButton13, formQ->SpeedButton14, formQ->SpeedButton15, formQ->SpeedButton16,
+                           formQ->SpeedButton17})
+        EXPECT_EQ(b->isEnabled(), c.quad) << b->objectName().toStdString();
+    // The simulated device powers up on input 1.
+    EXPECT_TRUE(formQ->SpeedButton13->isChecked());
+    EXPECT_FALSE(formQ->SpeedButton14->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, QueryAdaptsWindow,
+                         ::testing::Values(DeviceCase{315, "QAM Modulator - UHF", 5, false},
+                                           DeviceCase{324, "QAM Modulator - Quad - ASI", 12, true},
+                                           DeviceCase{322, "QAM Modulator - Full - IP", 11, false},
+                                           // Other devices keep the provisional row, type AND 15.
+                                           DeviceCase{881, "TS Analyzer", 1, false},
+                                           DeviceCase{4095, "New Device", -1, false}),
+                         [](const auto& info) { return std::to_string(info.param.type); });
+
+using QueryFailures = LinkWindowTest;
+
+TEST_F(QueryFailures, UnknownHeadIsReportedAndLeavesTheLabelsCleared) {
+    sim::Misbehaviour m;
+    m.wrongHead = true;
+    peer->device().setMisbehaviour(m);
+    ASSERT_TRUE(query());
+    EXPECT_EQ(answerLength(), 25);
+    EXPECT_EQ(statusLine(), "Unknown Message !");
+    EXPECT_EQ(monitoringLed(), kLedYellow);
+    EXPECT_EQ(formQ->Label39->text(), "Type:");
+}
+
+TEST_F(QueryFailures, NoAnswerIsReportedWhenTheWaitEnds) {
+    makeSilent();
+    ASSERT_TRUE(query());
+    EXPECT_EQ(peer->received().size(), 1u);
+    EXPECT_EQ(statusLine(), "Device answer not received !");
+    EXPECT_EQ(monitoringLed(), kLedYellow);
+}
+
+TEST_F(QueryFailures, FailedSendShowsTheCommunicationErrorThenTheMissingAnswer) {
+    formQ->Edit5->setText("no.such.prefix.");
+    formQ->Button9->click();
+    EXPECT_EQ(statusLine(), "Communication Error !  Check IP Address and Cable !");
+    EXPECT_EQ(monitoringLed(), kLedRed);
+    ASSERT_TRUE(waitIdle(formQ->Timer1));
+    EXPECT_EQ(statusLine(), "Device answer not received !");
+    EXPECT_EQ(monitoringLed(), kLedYellow);
+    EXPECT_TRUE(peer->received().empty());
+}
+
+TEST_F(QueryFailures, AnswerAfterTheWaitIsIgnored) {
+    sim::Misbehaviour m;
+    m.delayMs = 800;
+    peer->device().setMisbehaviour(m);
+    ASSERT_TRUE(query());
+    EXPECT_EQ(statusLine(), "Device answer not received !");
+    processEventsFor(500); // the answer goes out meanwhile, to a port nobody listens on
+    EXPECT_EQ(statusLine(), "Device answer not received !");
+    EXPECT_EQ(formQ->Label39->text(), "Type:");
+    EXPECT_EQ(answerLength(), 0);
+}
+
+TEST_F(QueryFailures, TsOffKeepsTheIdentityLabels) {
+    ASSERT_TRUE(query());
+    const QString type = formQ->Label39->text();
+    formQ->Button5->click();
+    EXPECT_EQ(formQ->Label39->text(), type); // not cleared while the answer is awaited
+    ASSERT_TRUE(waitIdle(formQ->Timer1));
+    EXPECT_EQ(statusLine(), "Switched off transport stream transmitting !");
+}
+
+} // namespace
+} // namespace tervane::testsupport

@@ -1,0 +1,48 @@
+// Reset locks the window for five seconds whatever the device does; a reset that could not
+// be sent is reported as such and locks nothing.
+#include "link/ui/LinkWindowTest.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tervane::testsupport {
+namespace {
+
+using ResetTest = LinkWindowTest;
+
+TEST_F(ResetTest, LocksTheWindowForFiveSecondsThenReportsTheEnd) {
+    QElapsedTimer clock;
+    clock.start();
+    formQ->Button11->click();
+    ASSERT_TRUE(peer->waitForReceived(1));
+    EXPECT_EQ(peer->received().front(), concat({ascii("QV-Net"), {0xFF, 0x00}, ascii("Reset  RQV")}));
+    EXPECT_EQ(statusLine(), "Connection brake ... OK !");
+    EXPECT_EQ(app::colorOf(formQ->Panel25), 0x0000FF);
+    EXPECT_FALSE(formQ->isEnabled());
+
+    // No input reaches the window during the lock.
+    formQ->Button9->click();
+    processEventsFor(300);
+    EXPECT_EQ(peer->received().size(), 1u);
+
+    // Qt's coarse timers may fire a little early, so the lock is checked well inside its span.
+    processEventsFor(static_cast<int>(4000 - clock.elapsed()));
+    EXPECT_FALSE(formQ->isEnabled());
+    ASSERT_TRUE(processEventsUntil([this] { return formQ->isEnabled(); }, 3000));
+    EXPECT_EQ(statusLine(), "Reset process finished !");
+    EXPECT_EQ(app::colorOf(formQ->Panel25), 0xD0E0E0);
+}
+
+TEST_F(ResetTest, FailedSendIsNotReportedAsAReset) {
+    formQ->Edit5->setText("not an address ");
+    formQ->Button11->click();
+    EXPECT_EQ(statusLine(), "Communication Error !  Check IP Address and Cable !");
+    EXPECT_TRUE(formQ->isEnabled());
+    EXPECT_FALSE(formQ->Timer1->isActive());
+    EXPECT_NE(app::colorOf(formQ->Panel25), 0x0000FF);
+    EXPECT_TRUE(peer->received().empty());
+}
+
+} // namespace
+} // namespace tervane::testsupport
