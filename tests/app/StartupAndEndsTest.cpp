@@ -28,7 +28,10 @@ bool fileExists(const std::string& path) { return std::filesystem::exists(path);
 
 } // namespace
 
-class StartupTest : public FormsTest {};
+class StartupTest : public FormsTest {
+protected:
+    StartupTest() { redirectToLoopback = false; } // looks at the start-up address, sends nothing
+};
 
 TEST_F(StartupTest, CreatesTheFourWindowsInOrderAndShowsOnlyThePicture) {
     const app::Forms& f = app::forms();
@@ -53,11 +56,11 @@ TEST_F(StartupTest, CreatesTheFourWindowsInOrderAndShowsOnlyThePicture) {
     // No command control can be reached before the picture is clicked.
     EXPECT_FALSE(formQ->Button9->isVisibleTo(formQ));
     EXPECT_FALSE(formQ->Button10->isVisibleTo(formQ));
+    // The calibration window, created last, sets up Reading Mode, whose help replaces the
+    // start text in Memo1.
     const QStringList memo1 = app::memoLines(formQ->Memo1);
-    ASSERT_EQ(memo1.size(), 12);
-    EXPECT_EQ(memo1.front(), " Kestrune");
-    EXPECT_EQ(memo1[2], " You can use this softwere for");
-    EXPECT_EQ(memo1.back(), " apper automatically.");
+    ASSERT_FALSE(memo1.isEmpty());
+    EXPECT_EQ(memo1.front(), " QAM Modulator Settings");
     EXPECT_EQ(app::memoLines(formQ->Memo2), QStringList({" ", " Service Information", " "}));
     // A missing store and channel table still give the picture and defaults.
     EXPECT_EQ(formQ->Label41->text(), "QAMdata.dta file not found !");
@@ -111,6 +114,7 @@ TEST_F(StartupTest, AddressLabelFollowsTheQvNetBoxAndTheOctet) {
 
 class EndsTest : public FormsTest {
 protected:
+    EndsTest() { redirectToLoopback = false; } // saves the start-up address, sends nothing
     std::string storePath() const { return folder.file("QAMdata.dta"); }
 };
 
@@ -170,6 +174,7 @@ TEST_F(EndsTest, AFailedSaveKeepsTheOldFileAndTheWindowOpen) {
 
 class ReloadTest : public FormsTest {
 protected:
+    ReloadTest() { redirectToLoopback = false; } // saves the address items, sends nothing
     void prepareWorkingFolder(testsupport::TempDir& dir) override {
         testsupport::writeText(dir.file("QAM_ch.ini"),
                                "[Communication]\nportCOM=50001\nportTS=50002\n"

@@ -76,7 +76,8 @@ TEST_P(TypedRfFrequency, ClampsShowsAndStores) {
     typeAndEnter(formQ->ComboBox1, GetParam().typed);
     EXPECT_EQ(formQ->ComboBox1->currentText(), GetParam().shown);
     EXPECT_EQ(stored(Field::RfFrequency), GetParam().stored);
-    EXPECT_EQ(app::colorOf(formQ->ComboBox1), 0xD0F0F0);
+    // The band check runs last and repaints the box (no type chosen: the plain colour).
+    EXPECT_EQ(app::colorOf(formQ->ComboBox1), 0xD1E9E9);
 }
 INSTANTIATE_TEST_SUITE_P(
     Texts, TypedRfFrequency,

@@ -118,7 +118,9 @@ TEST_F(ModesTest, StoreInProgrammingMarksTheStoreRequest) {
     switchTo(formQ->SpeedButton2);
     working().selectedMemory[2] = 5;
     formQ->SpeedButton3->click();
-    EXPECT_EQ(app::tagOf(formQ->SpeedButton3), 1);
+    // The request reaches the image as "program and store" and is consumed by the build.
+    EXPECT_EQ(formQ->programImage[2 * 250], 7);
+    EXPECT_EQ(app::tagOf(formQ->SpeedButton3), 0);
     const QStringList memo = app::memoLines(formQ->Memo1);
     EXPECT_TRUE(memo.contains(" Modulator Type \tQuad"));
     EXPECT_TRUE(memo.contains(" Modul Number\t3"));

@@ -40,6 +40,7 @@ void FormsTest::SetUp() {
     ASSERT_EQ(::chdir(folder.path().c_str()), 0);
     app::createForms();
     formQ = app::forms().FormQ;
+    if (redirectToLoopback) pointAtLocalhost(kDiscardPort);
 }
 
 void FormsTest::TearDown() {

@@ -38,6 +38,11 @@ protected:
         return found;
     }
 
+    // Tests that only look at the start-up address (and never send) keep it; every other
+    // test starts pointed at 127.0.0.1 (discard port), so nothing can leave the machine.
+    bool redirectToLoopback = true;
+    static constexpr std::uint16_t kDiscardPort = 9;
+
     TempDir folder;
     std::string previousFolder;
     app::TFormQ* formQ = nullptr;

@@ -73,6 +73,9 @@ bool TFormRA::send(QUdpSocket* server, const Datagram& datagram, const std::stri
     if (!destination.setAddress(QString::fromStdString(address)) ||
         destination.protocol() != QAbstractSocket::IPv4Protocol)
         return false;
+    // Under test the window may only talk to this machine, whatever a test forgot to set.
+    static const bool loopbackOnly = qEnvironmentVariableIsSet("TERVANE_LOOPBACK_ONLY");
+    if (loopbackOnly && !destination.isLoopback()) return false;
     if (!activate(server)) return false;
     const qint64 written = server->writeDatagram(reinterpret_cast<const char*>(datagram.data()),
                                                  static_cast<qint64>(datagram.size()), destination, port);

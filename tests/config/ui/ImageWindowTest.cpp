@@ -63,7 +63,6 @@ protected:
 
 TEST_F(ImageWindowTest, ImageFromTheControlsEqualsTheCoreImageAndStoreBacksLand) {
     fillMemory();
-    const settings::SettingsSet before = working();
     selectType(11);
     programming(true);
     formQ->pcrGroup->setDown(formQ->SpeedButton24);
@@ -79,6 +78,8 @@ TEST_F(ImageWindowTest, ImageFromTheControlsEqualsTheCoreImageAndStoreBacksLand)
     cal().setOptionIndex(1);
     cal().ComboBox1->setCurrentIndex(11);
     cal().setPending(1);
+    // The level editor stores what UpDown2 shows, so the inputs are taken from here on.
+    const settings::SettingsSet before = working();
 
     const double start = common::currentOleDateTime();
     formQ->BuildConfigurationImage();
