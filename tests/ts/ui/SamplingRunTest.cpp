@@ -2,6 +2,7 @@
 // controller on 127.0.0.1 that streams its input TS on request.
 #include "app/ui/ProgramState.h"
 #include "app/ui/WindowHelpers.h"
+#include "link/ControllerAddress.h"
 #include "link/ui/TFormRA.h"
 #include "sim/SimulatedDevice.h"
 #include "support/FormsFixture.h"
@@ -33,6 +34,17 @@ std::uint16_t freeStreamPort() {
     QUdpSocket probe;
     probe.bind(QHostAddress::LocalHost, 0);
     return probe.localPort();
+}
+
+// Window tests of other builds on the same machine may hold the window's fixed port for a
+// moment; wait (bounded) until it is free so the run does not fail to bind it.
+void awaitWindowPort() {
+    testsupport::processEventsUntil(
+        [] {
+            QUdpSocket probe;
+            return probe.bind(QHostAddress::AnyIPv4, link::kLocalPort);
+        },
+        5000);
 }
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
@@ -81,6 +93,10 @@ protected:
         ASSERT_TRUE(device->start(&error)) << error;
         pointAtLocalhost(device->port());
     }
+    void clickSample() {
+        awaitWindowPort();
+        formQ->Button2->click();
+    }
 
     QStringList report() const { return memoLines(formQ->Memo1); }
     std::string status() const { return formQ->Label41->text().toStdString(); }
@@ -108,7 +124,7 @@ TEST_P(SamplingStreamTest, ReportsTheStreamTheDeviceSends) {
     const std::uint16_t streamPort = c.defaultStreamPort ? std::uint16_t{56789} : freeStreamPort();
     formQ->state().streamPort = streamPort;
 
-    formQ->Button2->click();
+    clickSample();
 
     const QStringList lines = report();
     ASSERT_GE(lines.size(), 12) << status() << ": " << lines.join("|").toStdString();
@@ -164,7 +180,7 @@ TEST_F(SamplingRunTest, AnAnswerOfAnyOtherLengthOrNoneIsNoAnswer) {
         startDevice(options);
         formQ->state().streamPort = freeStreamPort();
 
-        formQ->Button2->click();
+        clickSample();
 
         EXPECT_EQ(status(), "Device answer not received !");
         EXPECT_EQ(colorOf(formQ->Panel8), kRed);
@@ -184,7 +200,7 @@ TEST_F(SamplingRunTest, NoDatagramsGiveTheShortSampleReportAndTheStopIsStillSent
     const std::uint16_t streamPort = freeStreamPort();
     formQ->state().streamPort = streamPort;
 
-    formQ->Button2->click();
+    clickSample();
 
     EXPECT_EQ(report(), QStringList({" TS Report from ASI Input", " *************************************",
                                      " Sample Size \t0 Byte", " Sample Time \t0 ms",
@@ -206,7 +222,7 @@ TEST_F(SamplingRunTest, AMissingLibraryIsReportedAndNothingIsAsked) {
     startDevice(options);
     formRA->rivulet.unload(); // every entry point is gone
 
-    formQ->Button2->click();
+    clickSample();
 
     EXPECT_EQ(status(), "librivulet.so not found");
     EXPECT_EQ(colorOf(formQ->Panel8), kRed);
@@ -220,7 +236,7 @@ TEST_F(SamplingRunTest, AnAddressThatCannotBeSentToFreesBothServers) {
     formQ->Edit5->setText("999.0.0.");
     formRA->activate(formRA->IdUDPServer2);
 
-    formQ->Button2->click();
+    clickSample();
 
     EXPECT_EQ(status(), "Cannot connect to QV-Net!");
     EXPECT_EQ(colorOf(formQ->Panel8), kRed);
