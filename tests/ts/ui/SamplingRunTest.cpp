@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QHostAddress>
 #include <QUdpSocket>
 
@@ -221,8 +223,18 @@ TEST_F(SamplingRunTest, AMissingLibraryIsReportedAndNothingIsAsked) {
     sim::SimOptions options;
     startDevice(options);
     formRA->rivulet.unload(); // every entry point is gone
+    // Repeated reading is running: the button switches the window to single reading first.
+    formQ->RadioButton1->setChecked(true);
+    formQ->Timer2->start(2000);
+    formQ->Button10->setEnabled(false);
 
     clickSample();
+
+    EXPECT_TRUE(formQ->RadioButton2->isChecked());
+    EXPECT_FALSE(formQ->RadioButton1->isChecked());
+    EXPECT_FALSE(formQ->Timer2->isActive());
+    EXPECT_TRUE(formQ->Button10->isEnabled());
+    EXPECT_EQ(formQ->Label37->text(), "IP Address: 127.0.0.1");
 
     EXPECT_EQ(status(), "librivulet.so not found");
     EXPECT_EQ(colorOf(formQ->Panel8), kRed);
