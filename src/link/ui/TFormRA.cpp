@@ -104,7 +104,12 @@ void TFormRA::UDPServer1_OnRead() {
         const qint64 size = IdUDPServer1->pendingDatagramSize();
         IdUDPServer1->receiveDatagram();
         setTag(IdUDPServer1, size);
-        if (isSamplingAnswer(static_cast<std::size_t>(size))) answerEvent.set();
+        // The answer ends the handshake: stream datagrams queued behind it must not
+        // overwrite its size before the sampling run reads the Tag.
+        if (isSamplingAnswer(static_cast<std::size_t>(size))) {
+            answerEvent.set();
+            break;
+        }
     }
 }
 

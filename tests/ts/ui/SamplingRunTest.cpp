@@ -1,0 +1,257 @@
+// The sampling button end to end: the real windows, the real receiver library and a simulated
+// controller on 127.0.0.1 that streams its input TS on request.
+#include "app/ui/ProgramState.h"
+#include "app/ui/WindowHelpers.h"
+#include "link/ControllerAddress.h"
+#include "link/ui/TFormRA.h"
+#include "sim/SimulatedDevice.h"
+#include "support/FormsFixture.h"
+#include "ts/ui/ProgramReportTable.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QHostAddress>
+#include <QUdpSocket>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace tervane;
+using app::colorOf;
+using app::memoLines;
+
+namespace {
+
+constexpr std::int64_t kRed = 0x0000FF;
+constexpr std::int64_t kAnalysedGrey = 0xB0D0D0;
+
+// A loopback port nobody holds right now, so a stream sent there reaches no other test.
+std::uint16_t freeStreamPort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+// Window tests of other builds on the same machine may hold the window's fixed port for a
+// moment; wait (bounded) until it is free so the run does not fail to bind it.
+void awaitWindowPort() {
+    testsupport::processEventsUntil(
+        [] {
+            QUdpSocket probe;
+            return probe.bind(QHostAddress::AnyIPv4, link::kLocalPort);
+        },
+        5000);
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Written from the documented command layout, not from the window's builders.
+std::vector<std::uint8_t> expectedStartCommand(std::uint16_t streamPort) {
+    std::vector<std::uint8_t> d = bytesOf("QV-Net");
+    d.push_back(0x02);
+    d.push_back(0x00);
+    const auto text = bytesOf("Send TS to Me");
+    d.insert(d.end(), text.begin(), text.end());
+    d.push_back(static_cast<std::uint8_t>(streamPort >> 8)); // big-endian
+    d.push_back(static_cast<std::uint8_t>(streamPort & 0xFF));
+    d.insert(d.end(), {0x00, 0x00});
+    return d;
+}
+
+std::vector<std::uint8_t> expectedStopCommand() {
+    std::vector<std::uint8_t> d = bytesOf("QV-Net");
+    d.push_back(0x01);
+    d.push_back(0x00);
+    const auto text = bytesOf("Do not Send TS   ");
+    d.insert(d.end(), text.begin(), text.end());
+    return d;
+}
+
+} // namespace
+
+class SamplingRunTest : public testsupport::FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        formRA = app::forms().FormRA;
+        reveal();
+    }
+    void TearDown() override {
+        if (device) device->stop();
+        FormsTest::TearDown();
+    }
+
+    void startDevice(sim::SimOptions options) {
+        options.port = 0;
+        options.stream.maxDurationMs = 5000; // never outlives the test by much
+        device = std::make_unique<sim::SimulatedDevice>(options);
+        std::string error;
+        ASSERT_TRUE(device->start(&error)) << error;
+        pointAtLocalhost(device->port());
+    }
+    void clickSample() {
+        awaitWindowPort();
+        formQ->Button2->click();
+    }
+
+    QStringList report() const { return memoLines(formQ->Memo1); }
+    std::string status() const { return formQ->Label41->text().toStdString(); }
+
+    link::TFormRA* formRA = nullptr;
+    std::unique_ptr<sim::SimulatedDevice> device;
+};
+
+struct StreamCase {
+    int packetSize;
+    std::uint16_t tsId;
+    bool defaultStreamPort; // 56789: the library binds the window's own port
+};
+
+class SamplingStreamTest : public SamplingRunTest, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(SamplingStreamTest, ReportsTheStreamTheDeviceSends) {
+    const StreamCase c = GetParam();
+    sim::SimOptions options;
+    options.stream.bitRate = 4'000'000;
+    options.stream.packetSize = c.packetSize;
+    options.stream.tsId = c.tsId;
+    options.stream.nullSharePercent = 10;
+    startDevice(options);
+    const std::uint16_t streamPort = c.defaultStreamPort ? std::uint16_t{56789} : freeStreamPort();
+    formQ->state().streamPort = streamPort;
+
+    clickSample();
+
+    const QStringList lines = report();
+    ASSERT_GE(lines.size(), 12) << status() << ": " << lines.join("|").toStdString();
+    EXPECT_EQ(lines[0], " TS Report from ASI Input");
+    EXPECT_EQ(lines[1], " *************************************");
+    EXPECT_TRUE(lines.contains(QString(" Packet Format \t%1 Byte/P").arg(c.packetSize)));
+    EXPECT_TRUE(lines.contains(QString(" TS Identifier \t%1").arg(c.tsId)));
+    EXPECT_FALSE(lines.contains(" PAT \t\tNot found !"));
+
+    // About one second of a 4 Mbit/s stream, minus what came before the library listened.
+    const auto& sync = ts::ui::programReportTable()[ts::kSyncRecord];
+    EXPECT_EQ(sync.name, "SYN");
+    EXPECT_EQ(sync.values[0], c.packetSize);
+    EXPECT_NEAR(sync.values[4], 4'000'000, 80'000);
+    EXPECT_GT(sync.values[2], 400'000);
+    EXPECT_LT(sync.values[2], 560'000);
+    EXPECT_TRUE(lines.contains(QString(" Data Rate \t%1 Bit/s").arg(sync.values[4])));
+    const auto freeSpace = lines.filter(" Free Space \t");
+    ASSERT_EQ(freeSpace.size(), 1);
+    EXPECT_NEAR(freeSpace[0].mid(13).chopped(2).toInt(), 10, 2) << freeSpace[0].toStdString();
+
+    EXPECT_EQ(formQ->Label19->text(), QString("Packet Format \t%1 Byte/Packet").arg(c.packetSize));
+    EXPECT_EQ(formQ->Label20->text(), QString("Data Rate \t%1 Bit/s").arg(sync.values[4]));
+    EXPECT_TRUE(formQ->Label22->text().startsWith("Sample Date: \t"));
+    EXPECT_EQ(status(), "Input ASI Signal analyzed.");
+    EXPECT_EQ(colorOf(formQ->Panel8), kAnalysedGrey);
+
+    // Both commands reached the device, and the stream has been stopped.
+    ASSERT_TRUE(device->waitForReceived(2, std::chrono::milliseconds(1000)));
+    const auto received = device->received();
+    EXPECT_EQ(received[0].bytes, expectedStartCommand(streamPort));
+    EXPECT_EQ(received[1].bytes, expectedStopCommand());
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return !device->streaming(); }, 1000));
+
+    // The library let go of the port: the control server can bind it again.
+    EXPECT_FALSE(formRA->isActive(formRA->IdUDPServer1));
+    EXPECT_TRUE(formRA->activate(formRA->IdUDPServer2));
+}
+
+INSTANTIATE_TEST_SUITE_P(PacketSizes, SamplingStreamTest,
+                         ::testing::Values(StreamCase{188, 0x1234, true}, StreamCase{204, 77, false}),
+                         [](const ::testing::TestParamInfo<StreamCase>& info) {
+                             return "Packets" + std::to_string(info.param.packetSize) +
+                                    (info.param.defaultStreamPort ? "OnTheWindowsPort" : "OnAFreePort");
+                         });
+
+TEST_F(SamplingRunTest, AnAnswerOfAnyOtherLengthOrNoneIsNoAnswer) {
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent device" : "26-byte answer");
+        sim::SimOptions options;
+        options.misbehaviour.wrongSize = !silent;
+        options.misbehaviour.silent = silent;
+        startDevice(options);
+        formQ->state().streamPort = freeStreamPort();
+
+        clickSample();
+
+        EXPECT_EQ(status(), "Device answer not received !");
+        EXPECT_EQ(colorOf(formQ->Panel8), kRed);
+        EXPECT_EQ(report(), QStringList({" TS Report from ASI Input", " *************************************"}));
+        // No stop command follows a start that was not acknowledged.
+        ASSERT_TRUE(device->waitForReceived(1, std::chrono::milliseconds(1000)));
+        testsupport::processEventsFor(50);
+        EXPECT_EQ(device->received().size(), 1u);
+        device->stop();
+    }
+}
+
+TEST_F(SamplingRunTest, NoDatagramsGiveTheShortSampleReportAndTheStopIsStillSent) {
+    sim::SimOptions options;
+    options.stream.dropEvery = 1; // acknowledges, then every datagram is lost
+    startDevice(options);
+    const std::uint16_t streamPort = freeStreamPort();
+    formQ->state().streamPort = streamPort;
+
+    clickSample();
+
+    EXPECT_EQ(report(), QStringList({" TS Report from ASI Input", " *************************************",
+                                     " Sample Size \t0 Byte", " Sample Time \t0 ms",
+                                     report().value(4), report().value(5), " Packet Format \t0 Byte/P",
+                                     " Data Rate \t0 Bit/s", " Number of Packets\t0", " PAT \t\tNot found !",
+                                     " Null Packets \t0 pcs"}));
+    const auto& table = ts::ui::programReportTable();
+    EXPECT_EQ(table[ts::kSyncRecord].label, "Sample is ve");
+    EXPECT_EQ(table[ts::kSyncRecord].values[6], ts::kColourYellow);
+    EXPECT_EQ(status(), "Input ASI Signal analyzed.");
+
+    ASSERT_TRUE(device->waitForReceived(2, std::chrono::milliseconds(1000)));
+    EXPECT_EQ(device->received()[0].bytes, expectedStartCommand(streamPort));
+    EXPECT_EQ(device->received()[1].bytes, expectedStopCommand());
+}
+
+TEST_F(SamplingRunTest, AMissingLibraryIsReportedAndNothingIsAsked) {
+    sim::SimOptions options;
+    startDevice(options);
+    formRA->rivulet.unload(); // every entry point is gone
+    // Repeated reading is running: the button switches the window to single reading first.
+    formQ->RadioButton1->setChecked(true);
+    formQ->Timer2->start(2000);
+    formQ->Button10->setEnabled(false);
+
+    clickSample();
+
+    EXPECT_TRUE(formQ->RadioButton2->isChecked());
+    EXPECT_FALSE(formQ->RadioButton1->isChecked());
+    EXPECT_FALSE(formQ->Timer2->isActive());
+    EXPECT_TRUE(formQ->Button10->isEnabled());
+    EXPECT_EQ(formQ->Label37->text(), "IP Address: 127.0.0.1");
+
+    EXPECT_EQ(status(), "librivulet.so not found");
+    EXPECT_EQ(colorOf(formQ->Panel8), kRed);
+    testsupport::processEventsFor(100);
+    EXPECT_TRUE(device->received().empty()); // the device was never asked to stream
+    EXPECT_FALSE(formRA->isActive(formRA->IdUDPServer1));
+}
+
+TEST_F(SamplingRunTest, AnAddressThatCannotBeSentToFreesBothServers) {
+    pointAtLocalhost(56788);
+    formQ->Edit5->setText("999.0.0.");
+    formRA->activate(formRA->IdUDPServer2);
+
+    clickSample();
+
+    EXPECT_EQ(status(), "Cannot connect to QV-Net!");
+    EXPECT_EQ(colorOf(formQ->Panel8), kRed);
+    EXPECT_FALSE(formRA->isActive(formRA->IdUDPServer1));
+    EXPECT_FALSE(formRA->isActive(formRA->IdUDPServer2));
+}
