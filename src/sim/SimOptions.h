@@ -1,0 +1,47 @@
+#pragma once
+// Everything a simulated QV-Net controller can be told at start: who it is, how it
+// misbehaves on demand, and what it streams on "Send TS to Me".
+
+#include <cstdint>
+#include <string>
+
+namespace tervane::sim {
+
+inline constexpr std::uint16_t kDefaultControlPort = 56788;
+inline constexpr int kDefaultResetSilenceMs = 3000;
+inline constexpr std::int64_t kDefaultStreamBitRate = 4'000'000;
+inline constexpr int kDefaultMaxStreamMs = 10'000;
+
+// Deliberate faults, applied to every answer the device sends.
+struct Misbehaviour {
+    bool silent = false;    // receive and record, never answer, never stream
+    bool wrongHead = false; // answers begin with "QX-Net" instead of "QV-Net"
+    bool wrongSize = false; // answers carry one zero byte more than their format
+    int delayMs = 0;        // each answer leaves this long after its request
+    bool duplicate = false; // each answer is sent twice
+};
+
+struct StreamOptions {
+    std::string tsFile;                       // empty: a generated stream
+    std::int64_t bitRate = kDefaultStreamBitRate; // TS bits per second carried in the payloads
+    std::uint16_t tsId = 1;                   // transport_stream_id of the generated PAT
+    int nullSharePercent = 10;                // share of null packets in the generated stream
+    int packetSize = 188;                     // 188, or 204 with 16 parity bytes
+    int dropEvery = 0;                        // >0: every Nth datagram is counted but not sent
+    bool countersNearWrap = false;            // sequence and time stamp start just before wrapping
+    int maxDurationMs = kDefaultMaxStreamMs;  // a stream never outlives this, stop command or not
+};
+
+struct SimOptions {
+    std::uint16_t port = kDefaultControlPort; // 0 = ephemeral
+    std::uint16_t typeCode = 315;
+    std::uint16_t serial = 1001;
+    std::uint8_t versionMajor = 2;
+    std::uint8_t versionMinor = 5;
+    bool pcrVariant = false; // QV-321P / QV-324P: reported in the read-back of types 321 and 324
+    int resetSilenceMs = kDefaultResetSilenceMs;
+    Misbehaviour misbehaviour;
+    StreamOptions stream;
+};
+
+} // namespace tervane::sim

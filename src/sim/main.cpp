@@ -1,0 +1,72 @@
+// qvnet-sim: runs a simulated QV-Net controller on 127.0.0.1 until SIGINT or SIGTERM.
+
+#include "sim/DeviceBlocks.h"
+#include "sim/SimCommandLine.h"
+#include "sim/SimulatedDevice.h"
+
+#include <csignal>
+#include <iostream>
+#include <mutex>
+#include <pthread.h>
+#include <string>
+#include <vector>
+
+using namespace tervane::sim;
+
+int main(int argc, char** argv) {
+    const SimCommandLine cmd = parseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (cmd.help) {
+        std::cout << simUsage();
+        return 0;
+    }
+    if (!cmd.error.empty()) {
+        std::cerr << "qvnet-sim: " << cmd.error << "\n\n" << simUsage();
+        return 2;
+    }
+    const SimOptions& o = cmd.options;
+
+    // Block the stop signals before any thread starts, so only sigwait below sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    SimulatedDevice device(o);
+    std::mutex outputMutex;
+    device.setLogger([&outputMutex](const std::string& line) {
+        std::lock_guard lock(outputMutex);
+        std::cout << line << std::endl;
+    });
+    std::string error;
+    if (!device.start(&error)) {
+        std::cerr << "qvnet-sim: " << error << "\n";
+        return 1;
+    }
+    {
+        std::lock_guard lock(outputMutex);
+        std::cout << "qvnet-sim: QV-" << o.typeCode << (isKnownModulatorCode(o.typeCode) ? "" : " (not a modulator)")
+                  << ", " << (isQuadCode(o.typeCode) ? "quad" : "single") << ", serial " << o.serial
+                  << ", controller " << int(o.versionMajor) << "." << int(o.versionMinor)
+                  << (o.pcrVariant ? ", PCR corrector" : "") << "\n"
+                  << "listening on 127.0.0.1:" << device.port() << "; reset silence " << o.resetSilenceMs << " ms\n"
+                  << "stream: " << (o.stream.tsFile.empty() ? "generated" : o.stream.tsFile) << ", "
+                  << o.stream.bitRate << " bit/s, " << o.stream.packetSize << "-byte packets, TS id "
+                  << o.stream.tsId << ", " << o.stream.nullSharePercent << " % null"
+                  << (o.stream.dropEvery > 0 ? ", dropping every " + std::to_string(o.stream.dropEvery) : "")
+                  << (o.stream.countersNearWrap ? ", counters near wrap" : "") << "\n";
+        const Misbehaviour& m = o.misbehaviour;
+        if (m.silent || m.wrongHead || m.wrongSize || m.delayMs > 0 || m.duplicate)
+            std::cout << "misbehaving:" << (m.silent ? " silent" : "") << (m.wrongHead ? " wrong-head" : "")
+                      << (m.wrongSize ? " wrong-size" : "")
+                      << (m.delayMs > 0 ? " delay " + std::to_string(m.delayMs) + " ms" : "")
+                      << (m.duplicate ? " duplicate" : "") << "\n";
+        std::cout << "Ctrl+C ends." << std::endl;
+    }
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    device.stop();
+    std::lock_guard lock(outputMutex);
+    std::cout << "qvnet-sim: stopped" << std::endl;
+    return 0;
+}
