@@ -1,0 +1,41 @@
+#pragma once
+// Everything the command line said, as plain values. main.cpp fills it; the commands read it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tervane::cli {
+
+struct GlobalOptions {
+    std::optional<std::string> address;       // dotted IPv4; absent: composed from QAMdata.dta
+    std::optional<std::uint16_t> port;        // controller port; absent: portCOM
+    std::optional<std::uint16_t> tsPort;      // stream port; absent: portTS
+    std::uint16_t localPort = 56789;          // where the answers arrive
+    std::string workdir = ".";
+    std::optional<int> module;                // 1..4; absent: the saved current module
+    bool json = false;
+    bool trace = false;
+};
+
+struct CommandArguments {
+    std::string command;
+    std::string input;                        // input: "1".."4" or "none"
+    std::optional<int> memory;                // --memory
+    std::optional<int> typeRow;               // --type
+    std::string mode = "read";                // image --mode read|program|store
+    bool rfOff = false;
+    std::optional<std::string> pcr;           // "on" | "off"
+    bool pcrVariant = false;
+    std::optional<std::string> outFile;       // image --out
+    bool store = false;                       // program --store
+    std::optional<std::string> saveFile;      // sample --save
+    std::string file;                         // analyze FILE
+    std::optional<std::string> sampleFile;    // estimate --sample
+    std::optional<int> table;                 // channel-table --table
+    bool resetMemories = false;
+    std::vector<std::string> assignments;     // set FIELD=VALUE...
+};
+
+} // namespace tervane::cli

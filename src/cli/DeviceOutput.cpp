@@ -1,0 +1,88 @@
+#include "cli/DeviceOutput.h"
+
+#include "app/DeviceCatalogue.h"
+#include "cli/CommandContext.h"
+#include "cli/ExitStatus.h"
+
+#include <string>
+
+namespace tervane::cli {
+
+namespace {
+constexpr std::string_view kCheckHint = ": check --address, --port and the cable, then try again";
+
+std::string modelText(std::uint16_t code) { return "QV-" + std::to_string(code); }
+
+int inputNumber(std::uint8_t mask) {
+    for (std::size_t i = 0; i < link::kInputMasks.size(); ++i)
+        if (link::kInputMasks[i] == mask) return static_cast<int>(i) + 1;
+    return 0;
+}
+} // namespace
+
+ControlLink makeControlLink(CommandContext& context) {
+    LinkSettings settings;
+    settings.controller = {context.controllerAddress(), context.controllerPort()};
+    settings.localPort = context.options().localPort;
+    settings.trace = context.trace();
+    return ControlLink(settings);
+}
+
+int failLocally(CommandContext& context, const ExchangeResult& result) {
+    return context.fail(kExitLocalFailure, std::string(kCommunicationErrorMessage) + " (" + result.error +
+                                               "; another program may hold the port: try --local-port)");
+}
+
+int failNoAnswer(CommandContext& context, std::string_view windowMessage) {
+    return context.fail(kExitDeviceFailure, std::string(windowMessage) + std::string(kCheckHint));
+}
+
+int checkStatusExchange(CommandContext& context, const ControlLink& link, const ExchangeResult& result) {
+    if (result.localFailure) return failLocally(context, result);
+    if (link.reply().length() == 0) return failNoAnswer(context, kNoAnswerMessage);
+    if (!link::hasHead(link.reply().bytes()))
+        return context.fail(kExitDeviceFailure, std::string(kUnknownMessage) +
+                                                    ": the answer does not begin with \"QV-Net\"; is --address a QV-Net controller?");
+    return kExitSuccess;
+}
+
+nlohmann::ordered_json statusReplyJson(const link::StatusReply& reply) {
+    nlohmann::ordered_json j;
+    j["type"] = reply.typeCode;
+    j["model"] = modelText(reply.typeCode);
+    j["description"] = app::describeTypeCode(reply.typeCode);
+    j["band"] = app::bandTextForCode(reply.typeCode);
+    j["quad"] = link::isQuadType(reply.typeCode);
+    j["serial"] = reply.serial;
+    j["controller_version"] = {{"major", reply.versionMajor}, {"minor", reply.versionMinor}};
+    j["input_mask"] = reply.inputMask;
+    const auto row = app::rowForTypeCode(reply.typeCode);
+    j["type_row"] = row ? nlohmann::ordered_json(*row) : nlohmann::ordered_json(nullptr);
+    return j;
+}
+
+void printStatusReply(std::ostream& out, const link::StatusReply& reply) {
+    out << "Name: " << app::describeTypeCode(reply.typeCode) << '\n'
+        << "Type: " << modelText(reply.typeCode) << '\n'
+        << "Serial Number:   " << reply.serial << '\n'
+        << "QV-Net Controller: " << int(reply.versionMajor) << '.' << int(reply.versionMinor) << '\n'
+        << app::bandTextForCode(reply.typeCode) << '\n'
+        << "Type of QAM Modulator:  " << (link::isQuadType(reply.typeCode) ? "Quad" : "Single") << '\n';
+    const int input = inputNumber(reply.inputMask);
+    out << "Input Selector:  " << (input == 0 ? std::string("none") : "Input  " + std::to_string(input)) << '\n';
+}
+
+} // namespace tervane::cli
+
+namespace tervane::cli {
+void printStatusOutcome(CommandContext& context, const link::StatusReply& reply, std::string_view message) {
+    if (context.options().json) {
+        nlohmann::ordered_json j = statusReplyJson(reply);
+        if (!message.empty()) j["message"] = message;
+        context.out() << j.dump() << '\n';
+        return;
+    }
+    printStatusReply(context.out(), reply);
+    if (!message.empty()) context.out() << message << '\n';
+}
+} // namespace tervane::cli

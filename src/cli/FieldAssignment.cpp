@@ -1,0 +1,187 @@
+#include "cli/FieldAssignment.h"
+
+#include "common/Windows1252.h"
+#include "config/ParameterArithmetic.h"
+#include "settings/MemoryFieldEdits.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace tervane::cli {
+
+namespace {
+using settings::Field;
+
+constexpr int kConstellationCount = 6;
+constexpr int kRollOffCount = 3;
+constexpr int kSpectrumCount = 3;
+constexpr int kFecCount = 3;
+constexpr int kInterleavingCount = 12;
+constexpr int kDeburstCount = 16;
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+bool hasDigit(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// A list position: a whole number 0..count-1, or one of the names.
+std::optional<int> listPosition(const std::string& value, int count, const std::vector<std::string>& names = {}) {
+    const std::string v = lower(value);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (v == names[i]) return static_cast<int>(i);
+    int n = -1;
+    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (error != std::errc() || end != v.data() + v.size() || n < 0 || n >= count) return std::nullopt;
+    return n;
+}
+
+std::optional<bool> onOff(const std::string& value) {
+    const std::string v = lower(value);
+    if (v == "on") return true;
+    if (v == "off") return false;
+    return std::nullopt;
+}
+
+void noteIf(MemoryEdit& edit, bool corrected, const std::string& field, const std::string& asked, std::int32_t stored) {
+    if (corrected) edit.notes.push_back(field + ": " + asked + " stored as " + std::to_string(stored));
+}
+
+class Applier {
+public:
+    Applier(MemoryEdit& edit, int typeRow) : m_edit(edit), m_typeRow(typeRow) {}
+
+    std::optional<std::string> apply(const std::string& field, const std::string& value) {
+        settings::SettingsMemory& m = m_edit.memory;
+        const auto list = [&](Field f, int count, const std::vector<std::string>& names) -> std::optional<std::string> {
+            const auto position = listPosition(value, count, names);
+            if (!position) return field + " takes 0.." + std::to_string(count - 1) + (names.empty() ? "" : " or a name");
+            m[f] = *position;
+            return std::nullopt;
+        };
+        const auto number = [&](std::int32_t& out) -> std::optional<std::string> {
+            if (!hasDigit(value)) return field + " needs a number";
+            out = config::ParseLeadingNumber(value);
+            return std::nullopt;
+        };
+        std::int32_t n = 0;
+
+        if (field == "rf") {
+            if (!hasDigit(value)) return std::string("rf needs a frequency in MHz like 474.25");
+            const settings::EditedValue e = settings::editRfFrequency(value);
+            m[Field::RfFrequency] = e.stored;
+            m_edit.rfFrequencyNamed = true;
+            if (e.corrected) m_edit.notes.push_back("rf: " + value + " stored as " + config::formatRfFrequency(e.stored) + " MHz");
+            return std::nullopt;
+        }
+        if (field == "constellation")
+            return list(Field::Constellation, kConstellationCount, {"qpsk", "16qam", "32qam", "64qam", "128qam", "256qam"});
+        if (field == "rolloff") return list(Field::RollOff, kRollOffCount, {});
+        if (field == "spectrum") return list(Field::Spectrum, kSpectrumCount, {});
+        if (field == "interleaving") return list(Field::Interleaving, kInterleavingCount, {});
+        if (field == "deburst") return list(Field::DeburstFifo, kDeburstCount, {});
+        if (field == "fec") {
+            const auto position = listPosition(value, kFecCount, {"dvb", "davic", "nofec"});
+            if (!position) return std::string("fec takes 0..2 or dvb, davic, nofec");
+            m[Field::FecAndTsFlags] = settings::withFecItem(m[Field::FecAndTsFlags], *position);
+            return std::nullopt;
+        }
+        if (field == "inserter" || field == "remover") {
+            const auto on = onOff(value);
+            if (!on) return field + " takes on or off";
+            m[Field::FecAndTsFlags] = field == "inserter" ? settings::withInserter(m[Field::FecAndTsFlags], *on)
+                                                          : settings::withRemover(m[Field::FecAndTsFlags], *on);
+            m_tsFlagsNamed = true;
+            return std::nullopt;
+        }
+        if (field == "symbolrate") {
+            if (lower(value) == "auto") {
+                m[Field::SymbolRate] = settings::editAutoSymbolRate(m[Field::SymbolRate]);
+                return std::nullopt;
+            }
+            if (auto error = number(n)) return error;
+            const settings::EditedValue e = settings::editManualSymbolRate(n);
+            m[Field::SymbolRate] = e.stored;
+            noteIf(m_edit, e.corrected, field, value, e.stored);
+            return std::nullopt;
+        }
+        if (field == "if") {
+            n = lower(value) == "default" ? -1 : 0;
+            if (n == 0)
+                if (auto error = number(n)) return error;
+            const settings::EditedValue e = settings::editIfFrequency(n);
+            m[Field::IfFrequency] = e.stored;
+            noteIf(m_edit, e.corrected, field, value, e.stored);
+            return std::nullopt;
+        }
+        if (field == "nco") {
+            if (auto error = number(n)) return error;
+            const settings::EditedValue e = settings::editNcoFrequency(n);
+            m[Field::NcoFrequency] = e.stored;
+            noteIf(m_edit, e.corrected, field, value, e.stored);
+            return std::nullopt;
+        }
+        if (field == "level") {
+            if (auto error = number(n)) return error;
+            const settings::EditedValue e = settings::editRfLevel(n, m_typeRow);
+            m[Field::RfLevel] = e.stored;
+            noteIf(m_edit, e.corrected, field, value, e.stored);
+            return std::nullopt;
+        }
+        if (field == "pll") {
+            if (auto error = number(n)) return error;
+            const settings::PllEdit e = settings::editPllFrequency(n);
+            m[Field::PllFrequency] = e.stored;
+            if (e.solverFailed) m_edit.notes.push_back("pll: PLL Frequency Error ! stored " + std::to_string(e.stored));
+            else if (e.clamped || e.stored != n)
+                m_edit.notes.push_back("pll: " + value + " reached as " + std::to_string(e.stored));
+            return std::nullopt;
+        }
+        if (field == "comment") {
+            std::string text = common::utf8ToWindows1252(value);
+            if (text.size() > settings::kCommentMaxLength) {
+                text.resize(settings::kCommentMaxLength);
+                m_edit.notes.push_back("comment: cut to 100 characters");
+            }
+            m_edit.comment1252 = text;
+            return std::nullopt;
+        }
+        return "unknown field \"" + field + "\"";
+    }
+
+    // The inserter's Switched Off button presses the remover's: a remover can only run
+    // behind a running inserter.
+    void finish() {
+        settings::SettingsMemory& m = m_edit.memory;
+        if (m_tsFlagsNamed && (m[Field::FecAndTsFlags] & settings::kInserterOnFlag) == 0)
+            m[Field::FecAndTsFlags] |= settings::kRemoverOffFlag;
+    }
+
+private:
+    MemoryEdit& m_edit;
+    int m_typeRow;
+    bool m_tsFlagsNamed = false;
+};
+} // namespace
+
+std::optional<std::string> applyAssignments(const std::vector<std::string>& assignments, int typeRow, MemoryEdit& edit) {
+    Applier applier(edit, typeRow);
+    for (const std::string& assignment : assignments) {
+        const std::size_t equals = assignment.find('=');
+        if (equals == std::string::npos || equals == 0)
+            return "\"" + assignment + "\" is not FIELD=VALUE";
+        if (auto error = applier.apply(lower(assignment.substr(0, equals)), assignment.substr(equals + 1)))
+            return error;
+    }
+    applier.finish();
+    return std::nullopt;
+}
+
+} // namespace tervane::cli

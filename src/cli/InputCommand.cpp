@@ -1,0 +1,34 @@
+#include "cli/InputCommand.h"
+
+#include "cli/CommandContext.h"
+#include "cli/DeviceOutput.h"
+#include "cli/ExitStatus.h"
+
+namespace tervane::cli {
+
+namespace {
+constexpr std::uint8_t kInputMaskBits = 0x0F;
+
+// "1".."4" -> 1, 2, 4, 8; "none" -> 0. main.cpp admits nothing else.
+std::uint8_t maskOf(const std::string& input) {
+    if (input.size() == 1 && input[0] >= '1' && input[0] <= '4') return link::kInputMasks[std::size_t(input[0] - '1')];
+    return 0;
+}
+} // namespace
+
+// Both steps are always sent: the window's "same mask: send nothing" belongs to its buttons.
+int InputCommand::run(CommandContext& context) {
+    const std::uint8_t mask = maskOf(context.arguments().input) & kInputMaskBits;
+    ControlLink link = makeControlLink(context);
+    ExchangeResult result = link.exchange(link::buildInputSelectorStep1Datagram(mask),
+                                          link::OperationState::InputSelectorStep1, kCommandWaitMs);
+    if (const int status = checkStatusExchange(context, link, result); status != kExitSuccess) return status;
+    result = link.exchange(link::buildInputSelectorStep2Datagram(mask), link::OperationState::InputSelectorStep2,
+                           kCommandWaitMs);
+    if (const int status = checkStatusExchange(context, link, result); status != kExitSuccess) return status;
+    printStatusOutcome(context, link::parseStatusReply(link.reply().bytes()),
+                       "Output Selector setting process successfully finished.");
+    return kExitSuccess;
+}
+
+} // namespace tervane::cli

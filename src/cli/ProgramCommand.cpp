@@ -1,0 +1,50 @@
+#include "cli/ProgramCommand.h"
+
+#include "cli/CommandContext.h"
+#include "cli/DeviceOutput.h"
+#include "cli/ExitStatus.h"
+#include "cli/ImageRequest.h"
+
+namespace tervane::cli {
+
+namespace {
+constexpr std::string_view kNotFoundMessage = "Not found device !   Device answer not received !";
+constexpr std::string_view kSuccessMessage = "Device Programming process succesfully finished.";
+constexpr std::string_view kAbortedMessage = "Device Programming process aborted !";
+} // namespace
+
+int ProgramCommand::run(CommandContext& context) {
+    const ImageMode mode = context.arguments().store ? ImageMode::ProgramAndStore : ImageMode::Program;
+    const ImageRequest request = imageRequestFrom(context, mode);
+    const BuiltImage built = buildImage(request, context.store().working());
+
+    ControlLink link = makeControlLink(context);
+    const ExchangeResult result = link.exchange(link::buildLoadDataDatagram(request.module, built.result.image),
+                                                link::OperationState::LoadDataSent, kTransactionWaitMs);
+    if (result.localFailure) return failLocally(context, result);
+    if (link.reply().length() == 0) return failNoAnswer(context, kNotFoundMessage);
+    if (result.state != link::OperationState::LoadDataAnswered) return failNoAnswer(context, kNoAnswerMessage);
+    if (link.reply().length() != link::kAcknowledgementSize)
+        return context.fail(kExitDeviceFailure, std::string(kAbortedMessage) + " The acknowledgement has " +
+                                                    std::to_string(link.reply().length()) +
+                                                    " bytes instead of 25; read the device back to see what it holds");
+
+    const settings::SettingsMemory stored = built.working.table.memory(request.module, request.memory);
+    if (context.options().json) {
+        nlohmann::ordered_json j;
+        j["module"] = request.module;
+        j["memory"] = request.memory;
+        j["operation"] = built.result.image[std::size_t(request.module - 1) * config::kModuleBlockSize];
+        j["RfFrequency"] = stored[settings::Field::RfFrequency];
+        j["PllFrequency"] = stored[settings::Field::PllFrequency];
+        j["message"] = kSuccessMessage;
+        context.out() << j.dump() << '\n';
+    } else {
+        context.out() << (mode == ImageMode::ProgramAndStore ? " Load Parameters and Store" : " Load Parameters without Store")
+                      << "\n Modul Number\t" << request.module << "\n Settings from \tMemory " << request.memory << '\n'
+                      << kSuccessMessage << '\n';
+    }
+    return kExitSuccess;
+}
+
+} // namespace tervane::cli

@@ -1,0 +1,86 @@
+#include "cli/ReadCommand.h"
+
+#include "cli/CommandContext.h"
+#include "cli/DeviceOutput.h"
+#include "cli/ExitStatus.h"
+#include "cli/SettingsOutput.h"
+#include "common/Windows1252.h"
+#include "config/Readback.h"
+
+namespace tervane::cli {
+
+namespace {
+constexpr std::string_view kNotFoundMessage = "Not found device !   Device answer not received !";
+constexpr std::string_view kSizeErrorMessage = "Unknown message ! (Size Error)";
+constexpr std::string_view kLockedText = "Locked";
+
+nlohmann::ordered_json optionalText(const std::optional<std::string>& text) {
+    return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
+}
+
+void printJson(CommandContext& context, const config::ReadbackResult& r) {
+    nlohmann::ordered_json j;
+    j["module"] = r.module;
+    j["type_row"] = r.typeIndex;
+    j["pcr_variant"] = r.pcrVariant;
+    j["settings"] = settingsJson(r.memory0);
+    j["comment"] = common::windows1252ToUtf8(r.memory0Comment);
+    nlohmann::ordered_json status;
+    status["temperature_c"] = r.temperature;
+    status["temperature_text"] = r.label32Text;
+    status["rf_level_text"] = r.label30Text;
+    status["rf_output_on"] = r.rfOutputOn;
+    status["qam_locked"] = r.qamLockText == kLockedText;
+    status["ts_input_text"] = optionalText(r.tsInputLabelText);
+    status["inserter_text"] = optionalText(r.inserterLabelText);
+    status["band_text"] = r.label45Text;
+    status["modulator_text"] = r.panel15Text;
+    j["status"] = status;
+    nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+    for (const auto& line : r.memo2Lines) lines.push_back(common::windows1252ToUtf8(line));
+    j["service_information"] = lines;
+    context.out() << j.dump() << '\n';
+}
+
+void printText(CommandContext& context, const config::ReadbackResult& r) {
+    std::ostream& out = context.out();
+    out << r.panel15Text << '\n' << r.label45Text << '\n' << r.label32Text << '\n' << r.label30Text << '\n'
+        << "QAM: " << r.qamLockText << '\n';
+    if (r.tsInputLabelText) out << *r.tsInputLabelText << '\n';
+    if (r.inserterLabelText) out << *r.inserterLabelText << '\n';
+    out << '\n' << "Memory 0: Readback Data (module " << r.module << ")\n";
+    printSettings(out, r.memory0, r.memory0Comment);
+    out << '\n';
+    for (const auto& line : r.memo2Lines) out << common::windows1252ToUtf8(line) << '\n';
+}
+} // namespace
+
+int ReadCommand::run(CommandContext& context) {
+    ControlLink link = makeControlLink(context);
+    const ExchangeResult result =
+        link.exchange(link::buildReadDataDatagram(), link::OperationState::ReadDataSent, kTransactionWaitMs);
+    if (result.localFailure) return failLocally(context, result);
+    if (link.reply().length() == 0) return failNoAnswer(context, kNotFoundMessage);
+    if (result.state != link::OperationState::ReadDataAnswered) return failNoAnswer(context, kNoAnswerMessage);
+    if (link.reply().length() != link::kReadbackSize)
+        return context.fail(kExitDeviceFailure, std::string(kSizeErrorMessage) + ": the answer has " +
+                                                    std::to_string(link.reply().length()) + " bytes instead of 1032");
+    if (!link::hasHead(link.reply().answer()))
+        return context.fail(kExitDeviceFailure, std::string(kUnknownMessage) + ": the answer does not begin with \"QV-Net\"");
+
+    config::ReadbackInputs inputs;
+    inputs.answer = link.reply().answer();
+    inputs.module = context.module();
+    inputs.working = &context.store().working();
+    const config::ReadbackResult decoded = config::DecodeReadback(inputs);
+    if (decoded.moduleMissing)
+        return context.fail(kExitDeviceFailure, "QAM Module - " + std::to_string(context.module()) +
+                                                    " not found !  Run query to see the type of device and give --module");
+
+    decoded.applyTo(context.store().working());
+    if (context.options().json) printJson(context, decoded);
+    else printText(context, decoded);
+    return context.saveStore();
+}
+
+} // namespace tervane::cli

@@ -1,0 +1,140 @@
+// tervanectl: the window's commands from a shell. Parses the command line and dispatches.
+
+#include "cli/AnalyzeCommand.h"
+#include "cli/ChannelTableCommand.h"
+#include "cli/CommandContext.h"
+#include "cli/EstimateCommand.h"
+#include "cli/ExitStatus.h"
+#include "cli/ImageCommand.h"
+#include "cli/InputCommand.h"
+#include "cli/ProgramCommand.h"
+#include "cli/QueryCommand.h"
+#include "cli/ReadCommand.h"
+#include "cli/ResetCommand.h"
+#include "cli/SampleCommand.h"
+#include "cli/SetCommand.h"
+#include "cli/ShowCommand.h"
+#include "cli/StoreInputCommand.h"
+#include "cli/TsOffCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+
+using namespace tervane::cli;
+
+namespace {
+
+constexpr int kMemoryMax = 99;
+constexpr int kTypeRowMax = 13;
+
+using Factory = std::function<std::unique_ptr<Command>()>;
+
+template <typename T>
+Factory make() {
+    return [] { return std::make_unique<T>(); };
+}
+
+void addImageOptions(CLI::App* sub, CommandArguments& a) {
+    sub->add_option("--type", a.typeRow, "device type row 0..13 (default: the saved type)")->check(CLI::Range(0, kTypeRowMax));
+    sub->add_flag("--rf-off", a.rfOff, "RF output switched off");
+    sub->add_option("--pcr", a.pcr, "PCR corrector on|off")->check(CLI::IsMember({"on", "off"}));
+    sub->add_flag("--pcr-variant", a.pcrVariant, "the QV-321P / QV-324P variant");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    GlobalOptions options;
+    CommandArguments a;
+    std::map<std::string, Factory> commands;
+
+    CLI::App app{"tervanectl - control QV-Net QAM modulators from a shell", "tervanectl"};
+    app.fallthrough(); // global options may stand after the command
+    app.require_subcommand(1, 1);
+    app.set_version_flag("--version", std::string("tervanectl 1.03"));
+
+    app.add_option("-a,--address", options.address, "controller address (IPv4); default from QAMdata.dta");
+    app.add_option("-p,--port", options.port, "controller port; default portCOM of QAM_ch.ini, else 56788")
+        ->check(CLI::Range(1, 65535));
+    app.add_option("--ts-port", options.tsPort, "stream port; default portTS, else 56789")->check(CLI::Range(1, 65535));
+    app.add_option("--local-port", options.localPort, "local UDP port for answers")->capture_default_str()->check(CLI::Range(1, 65535));
+    app.add_option("-w,--workdir", options.workdir, "folder of QAMdata.dta and QAM_ch.ini")->capture_default_str();
+    app.add_option("-m,--module", options.module, "module 1..4; default the saved current module")->check(CLI::Range(1, 4));
+    app.add_flag("--json", options.json, "print one JSON object on stdout");
+    app.add_flag("--trace", options.trace, "hex dump of every datagram on stderr");
+
+    auto add = [&](const std::string& name, const std::string& help, Factory factory) {
+        commands[name] = std::move(factory);
+        return app.add_subcommand(name, help);
+    };
+
+    add("query", "identify the device (status reply)", make<QueryCommand>());
+    add("reset", "reset the controller", make<ResetCommand>());
+    add("input", "two-step input selection", make<InputCommand>())
+        ->add_option("INPUT", a.input, "1, 2, 3, 4 or none")->required()->check(CLI::IsMember({"1", "2", "3", "4", "none"}));
+    add("store-input", "store the input selection in the device", make<StoreInputCommand>());
+    add("ts-off", "stop the device sending its transport stream", make<TsOffCommand>());
+    add("read", "Read Data: decode the module block into memory 0", make<ReadCommand>());
+
+    add("show", "print memory N of the working set", make<ShowCommand>())
+        ->add_option("--memory", a.memory, "memory 0..99 (default: the selected memory)")->check(CLI::Range(0, kMemoryMax));
+
+    auto* set = add("set", "edit memory N and save QAMdata.dta", make<SetCommand>());
+    set->add_option("--memory", a.memory, "memory 0..99")->required()->check(CLI::Range(0, kMemoryMax));
+    set->add_option("ASSIGNMENT", a.assignments, "FIELD=VALUE ...")->required();
+
+    auto* image = add("image", "build the 1000-byte configuration image offline", make<ImageCommand>());
+    image->add_option("--memory", a.memory, "memory 0..99")->required()->check(CLI::Range(0, kMemoryMax));
+    image->add_option("--mode", a.mode, "read, program or store")->capture_default_str()->check(CLI::IsMember({"read", "program", "store"}));
+    image->add_option("--out", a.outFile, "write the raw image to this file");
+    addImageOptions(image, a);
+
+    auto* program = add("program", "build the image and send Load Data", make<ProgramCommand>());
+    program->add_option("--memory", a.memory, "memory 0..99")->required()->check(CLI::Range(0, kMemoryMax));
+    program->add_flag("--store", a.store, "program and store (operation 7)");
+    addImageOptions(program, a);
+
+    add("sample", "take a TS sample and analyse it", make<SampleCommand>())
+        ->add_option("--save", a.saveFile, "keep the raw datagrams in this file");
+    add("analyze", "analyse a saved raw sample", make<AnalyzeCommand>())->add_option("FILE", a.file, "raw sample")->required();
+
+    auto* estimate = add("estimate", "symbol-rate estimate", make<EstimateCommand>());
+    estimate->add_option("--sample", a.sampleFile, "a saved raw sample to analyse first");
+    estimate->add_option("--memory", a.memory, "memory 0..99 (default: the selected memory)")->check(CLI::Range(0, kMemoryMax));
+    estimate->add_option("--type", a.typeRow, "device type row 0..13")->check(CLI::Range(0, kTypeRowMax));
+    estimate->add_flag("--pcr-variant", a.pcrVariant, "the QV-321P / QV-324P variant");
+
+    auto* channels = add("channel-table", "write the standard 99-channel table into QAM_ch.ini", make<ChannelTableCommand>());
+    channels->add_option("--table", a.table, "write under the loader's section of table 1..4")->check(CLI::Range(1, 4));
+    channels->add_flag("--reset-memories", a.resetMemories, "reset every memory to the factory defaults and save");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return kExitSuccess;
+    } catch (const CLI::CallForAllHelp&) {
+        std::cout << app.help("", CLI::AppFormatMode::All);
+        return kExitSuccess;
+    } catch (const CLI::CallForVersion& v) {
+        std::cout << v.what() << '\n';
+        return kExitSuccess;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "tervanectl: " << e.what() << "\n\n" << app.help();
+        return kExitUsageError;
+    }
+
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    a.command = chosen.front()->get_name();
+    CommandContext context(options, a, std::cout, std::cerr);
+    if (const int status = context.prepare(); status != kExitSuccess) return status;
+    try {
+        return commands.at(a.command)()->run(context);
+    } catch (const std::exception& e) {
+        return context.fail(kExitLocalFailure, std::string("unexpected failure: ") + e.what());
+    }
+}

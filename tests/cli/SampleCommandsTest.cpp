@@ -1,0 +1,128 @@
+// sample against the simulator's stream, and analyze/estimate on a sample built by hand.
+
+#include "CliHarness.h"
+#include "sim/SimulatedDevice.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace tervane;
+using namespace tervane::clitest;
+
+namespace {
+
+constexpr std::size_t kPacket = 188;
+constexpr std::size_t kPayload = 1428;
+constexpr std::size_t kTrailer = 32;
+
+// 188-byte packets: a PAT (transport_stream_id 0x1234) every 20th packet, a null packet
+// every 4th, data otherwise; cut into 1,460-byte datagrams with a sequence counter.
+std::vector<std::uint8_t> handBuiltSample(std::size_t datagrams) {
+    std::vector<std::uint8_t> ts;
+    for (std::size_t p = 0; ts.size() < datagrams * kPayload; ++p) {
+        std::vector<std::uint8_t> packet(kPacket, 0xAA);
+        packet[0] = 0x47;
+        if (p % 20 == 0) {
+            const std::uint8_t pat[] = {0x47, 0x40, 0x00, 0x10, 0x00, 0x00, 0xB0, 0x0D, 0x12, 0x34};
+            std::copy(std::begin(pat), std::end(pat), packet.begin());
+        } else if (p % 4 == 0) {
+            packet[1] = 0x1F;
+            packet[2] = 0xFF;
+            packet[3] = 0x10;
+        } else {
+            packet[1] = 0x01;
+            packet[2] = 0x00;
+            packet[3] = 0x10;
+        }
+        ts.insert(ts.end(), packet.begin(), packet.end());
+    }
+    std::vector<std::uint8_t> out;
+    for (std::size_t d = 0; d < datagrams; ++d) {
+        out.insert(out.end(), ts.begin() + static_cast<std::ptrdiff_t>(d * kPayload),
+                   ts.begin() + static_cast<std::ptrdiff_t>((d + 1) * kPayload));
+        std::vector<std::uint8_t> trailer(kTrailer, 0);
+        const std::uint32_t stamp = 1000 + static_cast<std::uint32_t>(d) * 50000;
+        for (int i = 0; i < 4; ++i) trailer[1 + i] = static_cast<std::uint8_t>(stamp >> (8 * i));
+        trailer[7] = static_cast<std::uint8_t>(d);
+        out.insert(out.end(), trailer.begin(), trailer.end());
+    }
+    return out;
+}
+
+TEST(SampleCommands, AnalyzeReportsTheHandBuiltSample) {
+    testsupport::TempDir folder;
+    testsupport::writeBytes(folder.file("sample.bin"), handBuiltSample(40));
+    const RunResult r = runTervanectl({"--workdir", folder.path(), "analyze", folder.file("sample.bin"), "--json"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const auto j = r.json();
+    EXPECT_EQ(j["bytes_received"], 40 * 1460);
+    EXPECT_EQ(j["ts_bytes"], 40 * 1428);
+    EXPECT_EQ(j["packet_size"], 188);
+    EXPECT_EQ(j["first_sync"], 0);
+    EXPECT_EQ(j["packets"], 40 * 1428 / 188);
+    EXPECT_EQ(j["discarded_percent"], "0");
+    EXPECT_EQ(j["pat_found"], true);
+    EXPECT_EQ(j["ts_id"], 0x1234);
+    EXPECT_EQ(j["report"][0], " TS Report from ASI Input");
+    const int packets = j["packets"];
+    EXPECT_EQ(j["free_space_percent"], int(j["null_packets"]) * 100 / packets);
+    EXPECT_GT(int(j["null_packets"]), 0);
+
+    // A sample too short for a datagram: no packets, so no free space, still exit 0.
+    testsupport::writeBytes(folder.file("short.bin"), std::vector<std::uint8_t>(1300, 0x47));
+    const auto shortSample = runTervanectl({"analyze", folder.file("short.bin"), "--json"}).json();
+    EXPECT_EQ(shortSample["ts_bytes"], 0);
+    EXPECT_TRUE(shortSample["free_space_percent"].is_null());
+    EXPECT_TRUE(shortSample["ts_id"].is_null());
+}
+
+TEST(SampleCommands, EstimateReadsTheSavedSample) {
+    testsupport::TempDir folder;
+    testsupport::writeBytes(folder.file("sample.bin"), handBuiltSample(40));
+    ASSERT_EQ(runTervanectl({"--workdir", folder.path(), "set", "--memory", "1", "constellation=64qam", "symbolrate=6875",
+                             "inserter=off", "nco=5000000"})
+                  .exitStatus,
+              0);
+    const RunResult r = runTervanectl({"--workdir", folder.path(), "estimate", "--memory", "1", "--sample",
+                                       folder.file("sample.bin"), "--json"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const auto j = r.json();
+    EXPECT_EQ(j["case"], 1);
+    EXPECT_EQ(j["sr2"], 6875);
+    EXPECT_EQ(j["report"][0], " Estimated Symbol Rate");
+    EXPECT_EQ(runTervanectl({"--workdir", folder.path(), "estimate", "--sample", folder.file("none.bin")}).exitStatus, 3);
+}
+
+TEST(SampleCommands, SampleAsksForTheStreamOnTheStreamPortAndSavesWhatCame) {
+    testsupport::TempDir folder;
+    sim::SimOptions options;
+    options.port = 0;
+    options.stream.tsId = 0x0BEE;
+    sim::SimulatedDevice device(options);
+    ASSERT_TRUE(device.start());
+    const std::uint16_t tsPort = freeUdpPort();
+    std::vector<std::string> args = loopbackOptions(device.port());
+    args.insert(args.end(), {"--workdir", folder.path(), "--ts-port", std::to_string(tsPort), "sample", "--save",
+                             folder.file("raw.bin"), "--json"});
+    const RunResult r = runTervanectl(args);
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const auto j = r.json();
+    EXPECT_GT(int(j["bytes_received"]), 10 * 1460);
+    EXPECT_EQ(j["packet_size"], 188);
+    EXPECT_EQ(j["pat_found"], true);
+    EXPECT_EQ(j["ts_id"], 0x0BEE);
+
+    const auto received = device.received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].bytes, concat({qvNet({0x02, 0x00}), ascii("Send TS to Me"),
+                                         {std::uint8_t(tsPort >> 8), std::uint8_t(tsPort & 0xFF), 0x00, 0x00}}));
+    EXPECT_EQ(received[1].bytes, concat({qvNet({0x01, 0x00}), ascii("Do not Send TS   ")}));
+    EXPECT_FALSE(device.streaming());
+
+    // The saved datagrams give the same analysis again.
+    const auto again = runTervanectl({"analyze", folder.file("raw.bin"), "--json"}).json();
+    for (const char* key : {"bytes_received", "ts_bytes", "packet_size", "packets", "bit_rate", "pat_packets", "ts_id", "null_packets"})
+        EXPECT_EQ(again[key], j[key]) << key;
+}
+
+} // namespace
