@@ -76,8 +76,9 @@ TEST_P(TypedRfFrequency, ClampsShowsAndStores) {
     typeAndEnter(formQ->ComboBox1, GetParam().typed);
     EXPECT_EQ(formQ->ComboBox1->currentText(), GetParam().shown);
     EXPECT_EQ(stored(Field::RfFrequency), GetParam().stored);
-    // The band check runs last and repaints the box (no type chosen: the plain colour).
-    EXPECT_EQ(app::colorOf(formQ->ComboBox1), 0xD1E9E9);
+    // The band check runs last and repaints the box: plain inside the UHF band, red outside.
+    const std::int32_t mhz = GetParam().stored >> 16;
+    EXPECT_EQ(app::colorOf(formQ->ComboBox1), (mhz >= 470 && mhz <= 862) ? 0xD1E9E9 : 0x4040FF);
 }
 INSTANTIATE_TEST_SUITE_P(
     Texts, TypedRfFrequency,

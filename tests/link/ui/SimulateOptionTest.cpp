@@ -14,7 +14,11 @@
 namespace tervane::testsupport {
 namespace {
 
-using SimulateOptionTest = FormsTest;
+class SimulateOptionTest : public FormsTest {
+protected:
+    // Starts with the operator's own address; the session itself points the window at 127.0.0.1.
+    SimulateOptionTest() { redirectToLoopback = false; }
+};
 
 TEST_F(SimulateOptionTest, WindowReachesTheDeviceAndSavesTheOperatorsAddress) {
     reveal();
