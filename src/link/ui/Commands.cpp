@@ -4,6 +4,7 @@
 #include "app/ui/Forms.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
+#include "link/ui/ControllerSend.h"
 #include "app/ui/ProgramState.h"
 #include "app/ui/WindowHelpers.h"
 #include "auxiliary/ui/TAboutBox.h"
@@ -34,25 +35,6 @@ constexpr std::uint32_t kControllerLedReset = 0x0000FF;
 constexpr std::uint32_t kSingleColour = 0xB5CCCB;
 constexpr std::uint32_t kQuadColour = 0x97C4CA;
 constexpr int kMaskBits = 15;
-
-const QString kCommunicationError = QStringLiteral("Communication Error !  Check IP Address and Cable !");
-
-// Clears the answer length, builds the address and sends one datagram through the control
-// server. A failure is reported on the status line; the caller still arms its timer.
-bool sendToController(TFormQ& form, const link::Datagram& datagram) {
-    link::TFormRA* socketModule = forms().FormRA;
-    form.commandMessage.assign(datagram.begin(), datagram.end());
-    if (!socketModule) {
-        form.Label41->setText(kCommunicationError);
-        return false;
-    }
-    link::TFormRA::setTag(socketModule->IdUDPServer2, 0);
-    form.buildAddress();
-    const bool sent = socketModule->send(socketModule->IdUDPServer2, datagram, form.controllerAddress,
-                                         form.state().controllerPort);
-    if (!sent) form.Label41->setText(kCommunicationError);
-    return sent;
-}
 
 void deactivateControlServer() {
     if (link::TFormRA* socketModule = forms().FormRA) socketModule->deactivate(socketModule->IdUDPServer2);

@@ -5,6 +5,7 @@
 #include "app/ui/Forms.h"
 #include "app/ui/ProgramState.h"
 #include "app/ui/TFormQ.h"
+#include "link/ui/ControllerSend.h"
 #include "app/ui/WindowHelpers.h"
 #include "link/Datagrams.h"
 #include "link/ui/TFormRA.h"
@@ -29,25 +30,6 @@ constexpr int kRepeatShortMs = 2000;
 constexpr int kRepeatLongMs = 4000;
 constexpr int kLastShortRepeatRow = 8; // the rows after it (quad and newer types) answer slower
 constexpr int kModeSwitchDelayMs = 400;
-
-const QString kCommunicationError = QStringLiteral("Communication Error !  Check IP Address and Cable !");
-
-// Clears the answer length, builds the address and sends one datagram through the control
-// server. A failure is reported on the status line; the caller still arms its timer.
-bool sendToController(TFormQ& form, const link::Datagram& datagram) {
-    link::TFormRA* socketModule = forms().FormRA;
-    form.commandMessage.assign(datagram.begin(), datagram.end());
-    if (!socketModule) {
-        form.Label41->setText(kCommunicationError);
-        return false;
-    }
-    link::TFormRA::setTag(socketModule->IdUDPServer2, 0);
-    form.buildAddress();
-    const bool sent = socketModule->send(socketModule->IdUDPServer2, datagram, form.controllerAddress,
-                                         form.state().controllerPort);
-    if (!sent) form.Label41->setText(kCommunicationError);
-    return sent;
-}
 
 void armTimer4(TFormQ& form) {
     form.Timer4->setInterval(kTransactionWaitMs);
