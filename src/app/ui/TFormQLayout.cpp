@@ -126,6 +126,11 @@ void TFormQ::createControls() {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(11);
     setFont(font);
+    // Disabled buttons (modules and inputs of a single device) stay readable on the panels.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x70, 0x70, 0x70));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x70, 0x70, 0x70));
+    setPalette(palette);
 
     createPanelTransportStream();
     createPanelModulator();
