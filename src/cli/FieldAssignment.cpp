@@ -1,8 +1,10 @@
 #include "cli/FieldAssignment.h"
 
 #include "common/Windows1252.h"
+#include "config/ClockSynthesizer.h"
 #include "config/ParameterArithmetic.h"
-#include "settings/MemoryFieldEdits.h"
+#include "settings/EditorRules.h"
+#include "settings/EditorTexts.h"
 
 #include <algorithm>
 #include <array>
@@ -50,8 +52,8 @@ std::optional<bool> onOff(const std::string& value) {
     return std::nullopt;
 }
 
-void noteIf(MemoryEdit& edit, bool corrected, const std::string& field, const std::string& asked, std::int32_t stored) {
-    if (corrected) edit.notes.push_back(field + ": " + asked + " stored as " + std::to_string(stored));
+void noteIf(MemoryEdit& edit, settings::Corrected stored, const std::string& field, const std::string& asked) {
+    if (stored.changed) edit.notes.push_back(field + ": " + asked + " stored as " + std::to_string(stored.value));
 }
 
 class Applier {
@@ -75,10 +77,11 @@ public:
 
         if (field == "rf") {
             if (!hasDigit(value)) return std::string("rf needs a frequency in MHz like 474.25");
-            const settings::EditedValue e = settings::editRfFrequency(value);
-            m[Field::RfFrequency] = e.stored;
+            const config::RfFrequencyText typed = config::normalizeRfFrequencyText(value);
+            m[Field::RfFrequency] = typed.rfFrequency;
             m_edit.rfFrequencyNamed = true;
-            if (e.corrected) m_edit.notes.push_back("rf: " + value + " stored as " + config::formatRfFrequency(e.stored) + " MHz");
+            if (typed.mhzClamped)
+                m_edit.notes.push_back("rf: " + value + " stored as " + config::formatRfFrequency(typed.rfFrequency) + " MHz");
             return std::nullopt;
         }
         if (field == "constellation")
@@ -103,54 +106,54 @@ public:
         }
         if (field == "symbolrate") {
             if (lower(value) == "auto") {
-                m[Field::SymbolRate] = settings::editAutoSymbolRate(m[Field::SymbolRate]);
+                m[Field::SymbolRate] = settings::symbolRateForItem(settings::kSymbolRateItemAuto, -1, m[Field::SymbolRate]);
                 return std::nullopt;
             }
             if (auto error = number(n)) return error;
-            const settings::EditedValue e = settings::editManualSymbolRate(n);
-            m[Field::SymbolRate] = e.stored;
-            noteIf(m_edit, e.corrected, field, value, e.stored);
+            const settings::Corrected c = settings::clampSymbolRate(n);
+            m[Field::SymbolRate] = c.value;
+            noteIf(m_edit, c, field, value);
             return std::nullopt;
         }
         if (field == "if") {
             n = lower(value) == "default" ? -1 : 0;
             if (n == 0)
                 if (auto error = number(n)) return error;
-            const settings::EditedValue e = settings::editIfFrequency(n);
-            m[Field::IfFrequency] = e.stored;
-            noteIf(m_edit, e.corrected, field, value, e.stored);
+            const settings::Corrected c = settings::substituteIfFrequency(n);
+            m[Field::IfFrequency] = c.value;
+            noteIf(m_edit, c, field, value);
             return std::nullopt;
         }
         if (field == "nco") {
             if (auto error = number(n)) return error;
-            const settings::EditedValue e = settings::editNcoFrequency(n);
-            m[Field::NcoFrequency] = e.stored;
-            noteIf(m_edit, e.corrected, field, value, e.stored);
+            const settings::Corrected c = settings::clampNcoFrequency(n);
+            m[Field::NcoFrequency] = c.value;
+            noteIf(m_edit, c, field, value);
             return std::nullopt;
         }
         if (field == "level") {
             if (auto error = number(n)) return error;
-            const settings::EditedValue e = settings::editRfLevel(n, m_typeRow);
-            m[Field::RfLevel] = e.stored;
-            noteIf(m_edit, e.corrected, field, value, e.stored);
+            const settings::Corrected c = settings::clampRfLevel(n, m_typeRow);
+            m[Field::RfLevel] = c.value;
+            noteIf(m_edit, c, field, value);
             return std::nullopt;
         }
         if (field == "pll") {
             if (auto error = number(n)) return error;
-            const settings::PllEdit e = settings::editPllFrequency(n);
-            m[Field::PllFrequency] = e.stored;
-            if (e.solverFailed) m_edit.notes.push_back("pll: PLL Frequency Error ! stored " + std::to_string(e.stored));
-            else if (e.clamped || e.stored != n)
-                m_edit.notes.push_back("pll: " + value + " reached as " + std::to_string(e.stored));
+            const std::int32_t requested = settings::clampNcoFrequency(n).value;
+            const std::optional<std::int64_t> reached = config::ReachedClockSynthesizerFrequency(requested);
+            const auto stored = static_cast<std::int32_t>(reached.value_or(settings::kPllFallbackHz));
+            m[Field::PllFrequency] = stored;
+            if (!reached)
+                m_edit.notes.push_back("pll: " + std::string(settings::kPllErrorMessage) + " stored " + std::to_string(stored));
+            else if (requested != n || stored != n)
+                m_edit.notes.push_back("pll: " + value + " reached as " + std::to_string(stored));
             return std::nullopt;
         }
         if (field == "comment") {
-            std::string text = common::utf8ToWindows1252(value);
-            if (text.size() > settings::kCommentMaxLength) {
-                text.resize(settings::kCommentMaxLength);
-                m_edit.notes.push_back("comment: cut to 100 characters");
-            }
-            m_edit.comment1252 = text;
+            const std::string text = common::utf8ToWindows1252(value);
+            m_edit.comment1252 = settings::cutComment(text);
+            if (m_edit.comment1252.size() != text.size()) m_edit.notes.push_back("comment: cut to 100 characters");
             return std::nullopt;
         }
         return "unknown field \"" + field + "\"";
@@ -161,7 +164,7 @@ public:
     void finish() {
         settings::SettingsMemory& m = m_edit.memory;
         if (m_tsFlagsNamed && (m[Field::FecAndTsFlags] & settings::kInserterOnFlag) == 0)
-            m[Field::FecAndTsFlags] |= settings::kRemoverOffFlag;
+            m[Field::FecAndTsFlags] = settings::withInserter(m[Field::FecAndTsFlags], false);
     }
 
 private:
