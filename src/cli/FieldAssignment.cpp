@@ -18,16 +18,18 @@ namespace tervane::cli {
 namespace {
 using settings::Field;
 
-constexpr int kConstellationCount = 6;
-constexpr int kRollOffCount = 3;
-constexpr int kSpectrumCount = 3;
-constexpr int kFecCount = 3;
-constexpr int kInterleavingCount = 12;
-constexpr int kDeburstCount = 16;
-
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
+}
+
+// A list field takes the positions its editor lists.
+int countOf(const std::vector<std::string>& editorItems) { return static_cast<int>(editorItems.size()); }
+
+std::vector<std::string> constellationNames() {
+    std::vector<std::string> names;
+    for (const std::string_view name : settings::kConstellationNames) names.push_back(lower(std::string(name)));
+    return names;
 }
 
 bool hasDigit(const std::string& text) {
@@ -52,10 +54,6 @@ std::optional<bool> onOff(const std::string& value) {
     return std::nullopt;
 }
 
-void noteIf(MemoryEdit& edit, settings::Corrected stored, const std::string& field, const std::string& asked) {
-    if (stored.changed) edit.notes.push_back(field + ": " + asked + " stored as " + std::to_string(stored.value));
-}
-
 class Applier {
 public:
     Applier(MemoryEdit& edit, int typeRow) : m_edit(edit), m_typeRow(typeRow) {}
@@ -66,6 +64,12 @@ public:
             const auto position = listPosition(value, count, names);
             if (!position) return field + " takes 0.." + std::to_string(count - 1) + (names.empty() ? "" : " or a name");
             m[f] = *position;
+            return std::nullopt;
+        };
+        // The editors never refuse a number: what they clamp or substitute is stored with a note.
+        const auto store = [&](Field f, settings::Corrected c) -> std::optional<std::string> {
+            m[f] = c.value;
+            if (c.changed) m_edit.notes.push_back(field + ": " + value + " stored as " + std::to_string(c.value));
             return std::nullopt;
         };
         const auto number = [&](std::int32_t& out) -> std::optional<std::string> {
@@ -85,13 +89,13 @@ public:
             return std::nullopt;
         }
         if (field == "constellation")
-            return list(Field::Constellation, kConstellationCount, {"qpsk", "16qam", "32qam", "64qam", "128qam", "256qam"});
-        if (field == "rolloff") return list(Field::RollOff, kRollOffCount, {});
-        if (field == "spectrum") return list(Field::Spectrum, kSpectrumCount, {});
-        if (field == "interleaving") return list(Field::Interleaving, kInterleavingCount, {});
-        if (field == "deburst") return list(Field::DeburstFifo, kDeburstCount, {});
+            return list(Field::Constellation, countOf(settings::constellationItems()), constellationNames());
+        if (field == "rolloff") return list(Field::RollOff, countOf(settings::rollOffItems()), {});
+        if (field == "spectrum") return list(Field::Spectrum, countOf(settings::spectrumItems()), {});
+        if (field == "interleaving") return list(Field::Interleaving, countOf(settings::interleavingItems()), {});
+        if (field == "deburst") return list(Field::DeburstFifo, countOf(settings::deburstItems()), {});
         if (field == "fec") {
-            const auto position = listPosition(value, kFecCount, {"dvb", "davic", "nofec"});
+            const auto position = listPosition(value, countOf(settings::fecItems()), {"dvb", "davic", "nofec"});
             if (!position) return std::string("fec takes 0..2 or dvb, davic, nofec");
             m[Field::FecAndTsFlags] = settings::withFecItem(m[Field::FecAndTsFlags], *position);
             return std::nullopt;
@@ -110,33 +114,21 @@ public:
                 return std::nullopt;
             }
             if (auto error = number(n)) return error;
-            const settings::Corrected c = settings::clampSymbolRate(n);
-            m[Field::SymbolRate] = c.value;
-            noteIf(m_edit, c, field, value);
-            return std::nullopt;
+            return store(Field::SymbolRate, settings::clampSymbolRate(n));
         }
         if (field == "if") {
             n = lower(value) == "default" ? -1 : 0;
             if (n == 0)
                 if (auto error = number(n)) return error;
-            const settings::Corrected c = settings::substituteIfFrequency(n);
-            m[Field::IfFrequency] = c.value;
-            noteIf(m_edit, c, field, value);
-            return std::nullopt;
+            return store(Field::IfFrequency, settings::substituteIfFrequency(n));
         }
         if (field == "nco") {
             if (auto error = number(n)) return error;
-            const settings::Corrected c = settings::clampNcoFrequency(n);
-            m[Field::NcoFrequency] = c.value;
-            noteIf(m_edit, c, field, value);
-            return std::nullopt;
+            return store(Field::NcoFrequency, settings::clampNcoFrequency(n));
         }
         if (field == "level") {
             if (auto error = number(n)) return error;
-            const settings::Corrected c = settings::clampRfLevel(n, m_typeRow);
-            m[Field::RfLevel] = c.value;
-            noteIf(m_edit, c, field, value);
-            return std::nullopt;
+            return store(Field::RfLevel, settings::clampRfLevel(n, m_typeRow));
         }
         if (field == "pll") {
             if (auto error = number(n)) return error;

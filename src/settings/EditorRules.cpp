@@ -105,10 +105,9 @@ int bitsPerSymbol(int constellationItem) {
 }
 
 std::vector<std::string> rateBlock(std::int64_t hz, int constellationItem) {
-    static constexpr std::array<std::string_view, 6> kNames = {"QPSK", "16QAM", "32QAM", "64QAM", "128QAM", "256QAM"};
     std::vector<std::string> lines;
-    if (constellationItem >= 0 && constellationItem < static_cast<int>(kNames.size()))
-        lines.push_back(" Constellation\t" + std::string(kNames[static_cast<std::size_t>(constellationItem)]));
+    if (constellationItem >= 0 && constellationItem < static_cast<int>(kConstellationNames.size()))
+        lines.push_back(" Constellation\t" + std::string(kConstellationNames[static_cast<std::size_t>(constellationItem)]));
     const int bits = bitsPerSymbol(constellationItem);
     const std::int64_t dataRate = hz * 8;
     lines.push_back(" Bit Rate\t\t" + std::to_string(bits) + " Bit/Symb");

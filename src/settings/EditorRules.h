@@ -5,6 +5,7 @@
 
 #include "settings/SettingsSet.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -102,6 +103,10 @@ struct RfLevelShown {
     int gauge = 0;
 };
 RfLevelShown showRfLevel(std::int32_t position, int typePosition);
+
+// Constellation names by list position, as the rate block and the command line write them.
+inline constexpr std::array<std::string_view, 6> kConstellationNames = {"QPSK",  "16QAM",  "32QAM",
+                                                                        "64QAM", "128QAM", "256QAM"};
 
 // Bits per symbol of a constellation position; 8 when none (or an unknown one) is selected.
 int bitsPerSymbol(int constellationItem);
