@@ -1,8 +1,10 @@
 #include "cli/FieldAssignment.h"
 
 #include "common/Windows1252.h"
+#include "config/ClockSynthesizer.h"
 #include "config/ParameterArithmetic.h"
-#include "settings/MemoryFieldEdits.h"
+#include "settings/EditorRules.h"
+#include "settings/EditorTexts.h"
 
 #include <algorithm>
 #include <array>
@@ -16,16 +18,18 @@ namespace tervane::cli {
 namespace {
 using settings::Field;
 
-constexpr int kConstellationCount = 6;
-constexpr int kRollOffCount = 3;
-constexpr int kSpectrumCount = 3;
-constexpr int kFecCount = 3;
-constexpr int kInterleavingCount = 12;
-constexpr int kDeburstCount = 16;
-
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
+}
+
+// A list field takes the positions its editor lists.
+int countOf(const std::vector<std::string>& editorItems) { return static_cast<int>(editorItems.size()); }
+
+std::vector<std::string> constellationNames() {
+    std::vector<std::string> names;
+    for (const std::string_view name : settings::kConstellationNames) names.push_back(lower(std::string(name)));
+    return names;
 }
 
 bool hasDigit(const std::string& text) {
@@ -50,10 +54,6 @@ std::optional<bool> onOff(const std::string& value) {
     return std::nullopt;
 }
 
-void noteIf(MemoryEdit& edit, bool corrected, const std::string& field, const std::string& asked, std::int32_t stored) {
-    if (corrected) edit.notes.push_back(field + ": " + asked + " stored as " + std::to_string(stored));
-}
-
 class Applier {
 public:
     Applier(MemoryEdit& edit, int typeRow) : m_edit(edit), m_typeRow(typeRow) {}
@@ -66,6 +66,12 @@ public:
             m[f] = *position;
             return std::nullopt;
         };
+        // The editors never refuse a number: what they clamp or substitute is stored with a note.
+        const auto store = [&](Field f, settings::Corrected c) -> std::optional<std::string> {
+            m[f] = c.value;
+            if (c.changed) m_edit.notes.push_back(field + ": " + value + " stored as " + std::to_string(c.value));
+            return std::nullopt;
+        };
         const auto number = [&](std::int32_t& out) -> std::optional<std::string> {
             if (!hasDigit(value)) return field + " needs a number";
             out = config::ParseLeadingNumber(value);
@@ -75,20 +81,21 @@ public:
 
         if (field == "rf") {
             if (!hasDigit(value)) return std::string("rf needs a frequency in MHz like 474.25");
-            const settings::EditedValue e = settings::editRfFrequency(value);
-            m[Field::RfFrequency] = e.stored;
+            const config::RfFrequencyText typed = config::normalizeRfFrequencyText(value);
+            m[Field::RfFrequency] = typed.rfFrequency;
             m_edit.rfFrequencyNamed = true;
-            if (e.corrected) m_edit.notes.push_back("rf: " + value + " stored as " + config::formatRfFrequency(e.stored) + " MHz");
+            if (typed.mhzClamped)
+                m_edit.notes.push_back("rf: " + value + " stored as " + config::formatRfFrequency(typed.rfFrequency) + " MHz");
             return std::nullopt;
         }
         if (field == "constellation")
-            return list(Field::Constellation, kConstellationCount, {"qpsk", "16qam", "32qam", "64qam", "128qam", "256qam"});
-        if (field == "rolloff") return list(Field::RollOff, kRollOffCount, {});
-        if (field == "spectrum") return list(Field::Spectrum, kSpectrumCount, {});
-        if (field == "interleaving") return list(Field::Interleaving, kInterleavingCount, {});
-        if (field == "deburst") return list(Field::DeburstFifo, kDeburstCount, {});
+            return list(Field::Constellation, countOf(settings::constellationItems()), constellationNames());
+        if (field == "rolloff") return list(Field::RollOff, countOf(settings::rollOffItems()), {});
+        if (field == "spectrum") return list(Field::Spectrum, countOf(settings::spectrumItems()), {});
+        if (field == "interleaving") return list(Field::Interleaving, countOf(settings::interleavingItems()), {});
+        if (field == "deburst") return list(Field::DeburstFifo, countOf(settings::deburstItems()), {});
         if (field == "fec") {
-            const auto position = listPosition(value, kFecCount, {"dvb", "davic", "nofec"});
+            const auto position = listPosition(value, countOf(settings::fecItems()), {"dvb", "davic", "nofec"});
             if (!position) return std::string("fec takes 0..2 or dvb, davic, nofec");
             m[Field::FecAndTsFlags] = settings::withFecItem(m[Field::FecAndTsFlags], *position);
             return std::nullopt;
@@ -103,54 +110,42 @@ public:
         }
         if (field == "symbolrate") {
             if (lower(value) == "auto") {
-                m[Field::SymbolRate] = settings::editAutoSymbolRate(m[Field::SymbolRate]);
+                m[Field::SymbolRate] = settings::symbolRateForItem(settings::kSymbolRateItemAuto, -1, m[Field::SymbolRate]);
                 return std::nullopt;
             }
             if (auto error = number(n)) return error;
-            const settings::EditedValue e = settings::editManualSymbolRate(n);
-            m[Field::SymbolRate] = e.stored;
-            noteIf(m_edit, e.corrected, field, value, e.stored);
-            return std::nullopt;
+            return store(Field::SymbolRate, settings::clampSymbolRate(n));
         }
         if (field == "if") {
             n = lower(value) == "default" ? -1 : 0;
             if (n == 0)
                 if (auto error = number(n)) return error;
-            const settings::EditedValue e = settings::editIfFrequency(n);
-            m[Field::IfFrequency] = e.stored;
-            noteIf(m_edit, e.corrected, field, value, e.stored);
-            return std::nullopt;
+            return store(Field::IfFrequency, settings::substituteIfFrequency(n));
         }
         if (field == "nco") {
             if (auto error = number(n)) return error;
-            const settings::EditedValue e = settings::editNcoFrequency(n);
-            m[Field::NcoFrequency] = e.stored;
-            noteIf(m_edit, e.corrected, field, value, e.stored);
-            return std::nullopt;
+            return store(Field::NcoFrequency, settings::clampNcoFrequency(n));
         }
         if (field == "level") {
             if (auto error = number(n)) return error;
-            const settings::EditedValue e = settings::editRfLevel(n, m_typeRow);
-            m[Field::RfLevel] = e.stored;
-            noteIf(m_edit, e.corrected, field, value, e.stored);
-            return std::nullopt;
+            return store(Field::RfLevel, settings::clampRfLevel(n, m_typeRow));
         }
         if (field == "pll") {
             if (auto error = number(n)) return error;
-            const settings::PllEdit e = settings::editPllFrequency(n);
-            m[Field::PllFrequency] = e.stored;
-            if (e.solverFailed) m_edit.notes.push_back("pll: PLL Frequency Error ! stored " + std::to_string(e.stored));
-            else if (e.clamped || e.stored != n)
-                m_edit.notes.push_back("pll: " + value + " reached as " + std::to_string(e.stored));
+            const std::int32_t requested = settings::clampNcoFrequency(n).value;
+            const std::optional<std::int64_t> reached = config::ReachedClockSynthesizerFrequency(requested);
+            const auto stored = static_cast<std::int32_t>(reached.value_or(settings::kPllFallbackHz));
+            m[Field::PllFrequency] = stored;
+            if (!reached)
+                m_edit.notes.push_back("pll: " + std::string(settings::kPllErrorMessage) + " stored " + std::to_string(stored));
+            else if (requested != n || stored != n)
+                m_edit.notes.push_back("pll: " + value + " reached as " + std::to_string(stored));
             return std::nullopt;
         }
         if (field == "comment") {
-            std::string text = common::utf8ToWindows1252(value);
-            if (text.size() > settings::kCommentMaxLength) {
-                text.resize(settings::kCommentMaxLength);
-                m_edit.notes.push_back("comment: cut to 100 characters");
-            }
-            m_edit.comment1252 = text;
+            const std::string text = common::utf8ToWindows1252(value);
+            m_edit.comment1252 = settings::cutComment(text);
+            if (m_edit.comment1252.size() != text.size()) m_edit.notes.push_back("comment: cut to 100 characters");
             return std::nullopt;
         }
         return "unknown field \"" + field + "\"";
@@ -161,7 +156,7 @@ public:
     void finish() {
         settings::SettingsMemory& m = m_edit.memory;
         if (m_tsFlagsNamed && (m[Field::FecAndTsFlags] & settings::kInserterOnFlag) == 0)
-            m[Field::FecAndTsFlags] |= settings::kRemoverOffFlag;
+            m[Field::FecAndTsFlags] = settings::withInserter(m[Field::FecAndTsFlags], false);
     }
 
 private:

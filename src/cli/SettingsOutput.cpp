@@ -2,6 +2,7 @@
 
 #include "common/Windows1252.h"
 #include "config/ParameterArithmetic.h"
+#include "settings/EditorRules.h"
 
 #include <array>
 #include <iomanip>
@@ -15,7 +16,6 @@ using settings::Field;
 constexpr std::array<std::string_view, settings::kFieldCount> kFieldNames = {
     "RfFrequency", "Constellation", "Spectrum",     "SymbolRate",  "Reserved",     "IfFrequency", "RollOff",
     "FecAndTsFlags", "Interleaving", "DeburstFifo", "NcoFrequency", "RfLevel",     "PllFrequency"};
-constexpr std::array<std::string_view, 6> kConstellations = {"QPSK", "16QAM", "32QAM", "64QAM", "128QAM", "256QAM"};
 constexpr std::array<std::string_view, 3> kRollOffs = {"Alpha 18 %", "Alpha 15 %", "Alpha 12 %"};
 constexpr std::array<std::string_view, 3> kSpectra = {"Normal", "Inverse", "Unmodulated carrier"};
 constexpr std::array<std::string_view, 3> kFecModes = {"DVB", "DAVIC", "No FEC"};
@@ -45,7 +45,7 @@ std::string decodedField(const settings::SettingsMemory& m, Field field) {
     const std::int32_t v = m[field];
     switch (field) {
     case Field::RfFrequency: return config::formatRfFrequency(v) + " MHz";
-    case Field::Constellation: return item(kConstellations, v);
+    case Field::Constellation: return item(settings::kConstellationNames, v);
     case Field::Spectrum: return item(kSpectra, v);
     case Field::SymbolRate: {
         const std::string rate = std::to_string(v & config::kSymbolRateMask) + " kS/s";

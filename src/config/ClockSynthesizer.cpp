@@ -76,4 +76,10 @@ std::int64_t ClockSynthesizerFrequency(std::uint32_t outputDivider, std::uint32_
     return (kReferenceHz * n) / (m * d);
 }
 
+std::optional<std::int64_t> ReachedClockSynthesizerFrequency(std::int32_t targetHz) {
+    const ClockSynthesizerSetting setting = SearchClockSynthesizer(targetHz);
+    if (!setting.found) return std::nullopt;
+    return ClockSynthesizerFrequency(static_cast<std::uint32_t>(setting.outputDivider), setting.pllWord());
+}
+
 } // namespace tervane::config

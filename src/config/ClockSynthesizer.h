@@ -3,6 +3,7 @@
 // divider settings for a target frequency and evaluation of a packed PLL word.
 
 #include <cstdint>
+#include <optional>
 
 namespace tervane::config {
 
@@ -30,5 +31,9 @@ ClockSynthesizerSetting SearchClockSynthesizer(std::int32_t targetHz);
 
 // Frequency of a PLL word behind an output divider; 0 for an invalid word.
 std::int64_t ClockSynthesizerFrequency(std::uint32_t outputDivider, std::uint32_t pllWord);
+
+// What a PLL request really gets: the best setting's packed word evaluated back, as the
+// device will run it. nullopt when no setting reaches targetHz.
+std::optional<std::int64_t> ReachedClockSynthesizerFrequency(std::int32_t targetHz);
 
 } // namespace tervane::config

@@ -22,6 +22,11 @@ Corrected substituteIfFrequency(std::int32_t parsed) {
 
 Corrected clampNcoFrequency(std::int32_t parsed) { return clamp(parsed, kNcoMinHz, kNcoMaxHz); }
 
+Corrected clampRfLevel(std::int32_t code, int typePosition) {
+    const bool dbuv = typePosition >= kFirstDbuvTypePosition;
+    return clamp(code, kRfLevelMin, dbuv ? kRfLevelDbuvMax : kRfLevelMax);
+}
+
 std::string rfFrequencyText(std::string_view mhzDotKhz, bool useChannelTable, std::string_view channelName) {
     if (useChannelTable) return " " + std::string(channelName) + std::string(mhzDotKhz);
     return " " + std::string(mhzDotKhz) + " MHz";
@@ -57,22 +62,32 @@ std::int32_t typedSymbolRate(std::int32_t clampedRate, bool autoItemSelected) {
     return autoItemSelected ? (kAutoSymbolRateFlag | clampedRate) : clampedRate;
 }
 
+std::int32_t withFecItem(std::int32_t flags, int fecItem) { return (flags & ~kFecMask) | (fecItem & kFecMask); }
+
+std::int32_t withInserter(std::int32_t flags, bool on) {
+    if (on) return flags | kInserterOnFlag;
+    return withRemover(flags & ~kInserterOnFlag, false);
+}
+
+std::int32_t withRemover(std::int32_t flags, bool on) {
+    return on ? (flags & ~kRemoverOffFlag) : (flags | kRemoverOffFlag);
+}
+
 TsFlags composeFecAndTsFlags(int fecItem, bool inserterOnDown, bool inserterOffDown, bool removerOffDown,
                              std::int32_t storedFlags) {
     TsFlags out;
-    out.flags = fecItem >= 0 ? fecItem : (storedFlags & kFecMask);
-    if (inserterOnDown) out.flags += kInserterOnFlag;
+    out.flags = withFecItem(0, fecItem >= 0 ? fecItem : storedFlags);
+    if (inserterOffDown) out.flags = withInserter(out.flags, false);
+    if (inserterOnDown) out.flags = withInserter(out.flags, true);
+    if (removerOffDown) out.flags = withRemover(out.flags, false);
     out.pressRemoverOff = inserterOffDown;
-    if (removerOffDown || inserterOffDown) out.flags += kRemoverOffFlag;
     return out;
 }
 
 RfLevelShown showRfLevel(std::int32_t position, int typePosition) {
     RfLevelShown out;
-    const bool dbuv = typePosition >= kFirstDbuvTypePosition;
-    out.code = std::clamp(position, kRfLevelMin, kRfLevelMax);
-    if (dbuv) {
-        out.code = std::min(out.code, kRfLevelDbuvMax);
+    out.code = clampRfLevel(position, typePosition).value;
+    if (typePosition >= kFirstDbuvTypePosition) {
         const std::int32_t halfDb = out.code + 170;
         out.caption = "RF Level:  " + std::to_string(halfDb / 2) + "." + std::to_string((halfDb % 2) * 5) + " dBuV";
         out.gauge = out.code * 5 - 135;
@@ -90,10 +105,9 @@ int bitsPerSymbol(int constellationItem) {
 }
 
 std::vector<std::string> rateBlock(std::int64_t hz, int constellationItem) {
-    static constexpr std::array<std::string_view, 6> kNames = {"QPSK", "16QAM", "32QAM", "64QAM", "128QAM", "256QAM"};
     std::vector<std::string> lines;
-    if (constellationItem >= 0 && constellationItem < static_cast<int>(kNames.size()))
-        lines.push_back(" Constellation\t" + std::string(kNames[static_cast<std::size_t>(constellationItem)]));
+    if (constellationItem >= 0 && constellationItem < static_cast<int>(kConstellationNames.size()))
+        lines.push_back(" Constellation\t" + std::string(kConstellationNames[static_cast<std::size_t>(constellationItem)]));
     const int bits = bitsPerSymbol(constellationItem);
     const std::int64_t dataRate = hz * 8;
     lines.push_back(" Bit Rate\t\t" + std::to_string(bits) + " Bit/Symb");

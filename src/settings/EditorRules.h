@@ -5,6 +5,7 @@
 
 #include "settings/SettingsSet.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,6 +53,8 @@ Corrected clampSymbolRate(std::int32_t parsed);
 Corrected substituteIfFrequency(std::int32_t parsed);
 // NCO and PLL requests in Hz: clamped to 950000..7100000.
 Corrected clampNcoFrequency(std::int32_t parsed);
+// RF level code: the level control's 40..255, limited to 72 on the dBuV types.
+Corrected clampRfLevel(std::int32_t code, int typePosition);
 
 // The memory-list and RF-field text from the frequency as "474.250": " 474.250 MHz", or with
 // the channel table in use " " + channel name + "474.250".
@@ -78,8 +81,14 @@ std::int32_t symbolRateForItem(int item, std::int32_t parsedComboText, std::int3
 // bits beside the Auto flag, so the "User Def" item and a later store still know it.
 std::int32_t typedSymbolRate(std::int32_t clampedRate, bool autoItemSelected);
 
-// The null-packet flags of Store parameters. Switching the inserter off switches the
-// remover off. fecItem -1 (no FEC item selected) keeps the stored FEC bits.
+// FecAndTsFlags edits: the FEC item in bits 0..3, the inserter and the remover. Switching
+// the inserter off switches the remover off: a remover only runs behind a running inserter.
+std::int32_t withFecItem(std::int32_t flags, int fecItem);
+std::int32_t withInserter(std::int32_t flags, bool on);
+std::int32_t withRemover(std::int32_t flags, bool on);
+
+// The null-packet flags of Store parameters, from the buttons held down. fecItem -1 (no FEC
+// item selected) keeps the stored FEC bits.
 struct TsFlags {
     std::int32_t flags = 0;
     bool pressRemoverOff = false;
@@ -94,6 +103,10 @@ struct RfLevelShown {
     int gauge = 0;
 };
 RfLevelShown showRfLevel(std::int32_t position, int typePosition);
+
+// Constellation names by list position, as the rate block and the command line write them.
+inline constexpr std::array<std::string_view, 6> kConstellationNames = {"QPSK",  "16QAM",  "32QAM",
+                                                                        "64QAM", "128QAM", "256QAM"};
 
 // Bits per symbol of a constellation position; 8 when none (or an unknown one) is selected.
 int bitsPerSymbol(int constellationItem);

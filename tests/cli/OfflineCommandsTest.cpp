@@ -102,6 +102,21 @@ TEST_F(OfflineCommands, SetAutoKeepsTheRateAndNamesAndPositionsAreAccepted) {
     EXPECT_LT(m[Field::PllFrequency], 6010000);
 }
 
+TEST_F(OfflineCommands, SetCouplesTheRemoverAndCutsTheCommentWhateverTheOrder) {
+    writeStore();
+    const RunResult r = run({"-m", "2", "set", "--memory", "5", "inserter=off", "remover=on", "deburst=15",
+                             "comment=" + std::string(150, 'x'), "--json"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    ASSERT_EQ(r.json()["notes"].size(), 1u);
+    EXPECT_EQ(r.json()["notes"][0], "comment: cut to 100 characters");
+    const settings::SettingsStore store = loadStore();
+    const settings::SettingsMemory m = store.working().table.memory(2, 5);
+    EXPECT_EQ(m[Field::FecAndTsFlags], 0x10000); // no remover runs behind a stopped inserter
+    EXPECT_EQ(m[Field::DeburstFifo], 15);        // the last position the editor lists
+    EXPECT_EQ(store.working().comments.comment(2, 5), std::string(100, 'x'));
+    EXPECT_EQ(run({"-m", "2", "set", "--memory", "5", "deburst=16"}).exitStatus, 2);
+}
+
 TEST_F(OfflineCommands, RefusedAssignmentsChangeNoFileAndExitTwo) {
     writeStore();
     const auto before = storeBytes();

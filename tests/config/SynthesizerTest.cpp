@@ -120,5 +120,10 @@ TEST(ClockSynthesizer, AchievedFrequencyReadsBackFromItsWord) {
     }
 }
 
+TEST(ReachedClockSynthesizerFrequency, EvaluatesTheFoundWordOrReportsNone) {
+    EXPECT_EQ(ReachedClockSynthesizerFrequency(7100000), std::optional<std::int64_t>(7100000));
+    EXPECT_EQ(ReachedClockSynthesizerFrequency(0), std::nullopt);
+}
+
 } // namespace
 } // namespace tervane::config

@@ -38,6 +38,35 @@ INSTANTIATE_TEST_SUITE_P(Edges, NcoClamp,
                          ::testing::Values(Case{-1, 950000}, Case{949999, 950000}, Case{5000000, 5000000},
                                            Case{7100001, 7100000}, Case{2147483647, 7100000}));
 
+struct LevelCase {
+    std::int32_t code;
+    int typePosition;
+    std::int32_t expected;
+    bool changed;
+};
+
+class RfLevelClamp : public ::testing::TestWithParam<LevelCase> {};
+TEST_P(RfLevelClamp, CodesStopAt255AndDbuvTypesAt72) {
+    const Corrected c = clampRfLevel(GetParam().code, GetParam().typePosition);
+    EXPECT_EQ(c.value, GetParam().expected);
+    EXPECT_EQ(c.changed, GetParam().changed);
+}
+INSTANTIATE_TEST_SUITE_P(Edges, RfLevelClamp,
+                         ::testing::Values(LevelCase{39, 0, 40, true}, LevelCase{40, 0, 40, false},
+                                           LevelCase{255, 8, 255, false}, LevelCase{256, 8, 255, true},
+                                           LevelCase{200, -1, 200, false}, LevelCase{72, 9, 72, false},
+                                           LevelCase{73, 9, 72, true}, LevelCase{255, 12, 72, true},
+                                           LevelCase{-1, 9, 40, true}));
+
+TEST(TsFlags, SingleFieldEditsKeepTheOtherBits) {
+    EXPECT_EQ(withFecItem(0x10103, 2), 0x10102);
+    EXPECT_EQ(withFecItem(0x100, 17), 0x101); // only four bits are the FEC item's
+    EXPECT_EQ(withInserter(0x10002, true), 0x10102);
+    EXPECT_EQ(withInserter(0x102, false), 0x10002); // the remover goes off with the inserter
+    EXPECT_EQ(withRemover(0x10102, true), 0x102);
+    EXPECT_EQ(withRemover(0x102, false), 0x10102);
+}
+
 TEST(EditorTexts, FieldTextsKeepTheirBlanks) {
     EXPECT_EQ(rfFrequencyText("474.250", false, "Ch 21"), " 474.250 MHz");
     EXPECT_EQ(rfFrequencyText("474.250", true, "Ch 21"), " Ch 21474.250");

@@ -21,6 +21,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <optional>
+
 namespace tervane::app {
 namespace {
 
@@ -32,7 +34,6 @@ constexpr std::uint32_t kMemoryPanelChannelColour = 0x88DBB4;
 constexpr std::uint32_t kMemoryPanelUserColour = 0xB5CCCB;
 constexpr int kIfOnlyTypeTag = 0;
 constexpr int kFirstServiceInformationTag = 10;
-constexpr std::uint32_t kOutputDividerMask = 0x3FF;
 
 int selectedMemory(TFormQ& f) { return f.state().store.working().selected(f.currentModule); }
 
@@ -194,15 +195,9 @@ void typedPll(TFormQ& f, bool enter) {
     }
     setColor(f.Edit3, settings::kFieldNormalColour);
     const std::int32_t requested = settings::clampNcoFrequency(parse(f.Edit3->text())).value;
-    std::int64_t reached = requested;
-    const config::ClockSynthesizerSetting setting = config::SearchClockSynthesizer(requested);
-    if (setting.found) {
-        reached = config::ClockSynthesizerFrequency(
-            static_cast<std::uint32_t>(setting.outputDivider) & kOutputDividerMask, setting.pllWord());
-    } else {
-        f.Label41->setText(settings::kPllErrorMessage);
-        reached = settings::kPllFallbackHz;
-    }
+    const std::optional<std::int64_t> found = config::ReachedClockSynthesizerFrequency(requested);
+    if (!found) f.Label41->setText(settings::kPllErrorMessage);
+    const std::int64_t reached = found.value_or(settings::kPllFallbackHz);
     setTag(f.Edit3, reached);
     f.Edit3->setText(qs(settings::hertzText(reached)));
     setField(f, Field::PllFrequency, static_cast<std::int32_t>(reached));
