@@ -84,8 +84,10 @@ std::uint16_t freeUdpPort() {
     return port;
 }
 
+// Free answer and stream ports, so no test ever takes the window's fixed port 56789.
 std::vector<std::string> loopbackOptions(std::uint16_t simPort) {
-    return {"--address", "127.0.0.1", "--port", std::to_string(simPort), "--local-port", std::to_string(freeUdpPort())};
+    return {"--address", "127.0.0.1", "--port", std::to_string(simPort), "--local-port", std::to_string(freeUdpPort()),
+            "--ts-port", std::to_string(freeUdpPort())};
 }
 
 std::vector<std::uint8_t> qvNet(std::initializer_list<std::uint8_t> tail) {

@@ -1,5 +1,6 @@
 // sample against the simulator's stream, and analyze/estimate on a sample built by hand.
 
+#include <algorithm>
 #include "CliHarness.h"
 #include "sim/SimulatedDevice.h"
 #include "support/TempDir.h"
@@ -102,7 +103,8 @@ TEST(SampleCommands, SampleAsksForTheStreamOnTheStreamPortAndSavesWhatCame) {
     ASSERT_TRUE(device.start());
     const std::uint16_t tsPort = freeUdpPort();
     std::vector<std::string> args = loopbackOptions(device.port());
-    args.insert(args.end(), {"--workdir", folder.path(), "--ts-port", std::to_string(tsPort), "sample", "--save",
+    *(std::find(args.begin(), args.end(), "--ts-port") + 1) = std::to_string(tsPort);
+    args.insert(args.end(), {"--workdir", folder.path(), "sample", "--save",
                              folder.file("raw.bin"), "--json"});
     const RunResult r = runTervanectl(args);
     ASSERT_EQ(r.exitStatus, 0) << r.err;
