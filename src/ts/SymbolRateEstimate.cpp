@@ -93,6 +93,13 @@ std::vector<std::string> estimateSymbolRate(const EstimateInput& in, const Repor
     const std::int64_t bitRate = sync.values[4];
     const std::int64_t coded = packetSize == kPlainPacketSize ? bitRate * kCodedPacket / kPlainPacket : bitRate;
 
+    // The symbol rate from the input data, and its check against the modulator's settings.
+    const auto withSr1 = [&](std::int64_t sr1) {
+        lines.insert(lines.end(), {" Symbol Rate from input data:", " SR1 (input) \t" + number(sr1) + " kS/s", " "});
+        check(lines, in, sr1, true);
+        return lines;
+    };
+
     switch ((analysisPresent ? 1 : 0) + (in.inserterOn ? 2 : 0)) {
     case 0: {
         lines.insert(lines.end(), {" Input TS parameters not found !", " Click Get Sample and Analyse TS", " button !", " ",
@@ -106,12 +113,7 @@ std::vector<std::string> estimateSymbolRate(const EstimateInput& in, const Repor
         lines.push_back(" NCO frequency \t" + number(f) + " Hz");
         lines.push_back(" Data Rate \t" + number(ncoBits) + " Bit/s");
         lines.push_back(qamLine(in.constellationItem));
-        lines.push_back(" Symbol Rate from input data:");
-        const std::int64_t sr1 = symbolRateFromNco(ncoBits, bits);
-        lines.push_back(" SR1 (input) \t" + number(sr1) + " kS/s");
-        lines.push_back(" ");
-        check(lines, in, sr1, true);
-        return lines;
+        return withSr1(symbolRateFromNco(ncoBits, bits));
     }
     case 1: {
         lines.push_back(" Packet Format \t" + number(packetSize));
@@ -123,12 +125,7 @@ std::vector<std::string> estimateSymbolRate(const EstimateInput& in, const Repor
             return lines;
         }
         lines.push_back(qamLine(in.constellationItem));
-        lines.push_back(" Symbol Rate from input data:");
-        const std::int64_t sr1 = coded / (std::int64_t(bits) * 1000);
-        lines.push_back(" SR1 (input) \t" + number(sr1) + " kS/s");
-        lines.push_back(" ");
-        check(lines, in, sr1, true);
-        return lines;
+        return withSr1(coded / (std::int64_t(bits) * 1000));
     }
     case 2: {
         lines.insert(lines.end(), {" Not found input TS parameters!", " Please test it !", " ",
@@ -136,12 +133,7 @@ std::vector<std::string> estimateSymbolRate(const EstimateInput& in, const Repor
                                    " NPacket Inserter \tworking"});
         lines.push_back(" NCO frequency \t" + number(f) + " Hz");
         lines.push_back(qamLine(in.constellationItem));
-        lines.push_back(" Symbol Rate from input data:");
-        const std::int64_t sr1 = symbolRateFromNco(ncoBits, bits);
-        lines.push_back(" SR1 (input) \t" + number(sr1) + " kS/s");
-        lines.push_back(" ");
-        check(lines, in, sr1, true);
-        return lines;
+        return withSr1(symbolRateFromNco(ncoBits, bits));
     }
     default: break;
     }
