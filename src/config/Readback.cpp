@@ -25,11 +25,6 @@ constexpr std::int32_t kDefaultLevelCalibration = 7500;
 constexpr double kDbmOffset = 108.75;
 constexpr std::uint8_t kMinDbuvCode = 105;        // codes below are error codes on types above 9
 constexpr std::int32_t kGaugeDbuvOffset = 985;
-constexpr std::size_t kType9LevelCode = 73;
-constexpr std::size_t kType9HalfStep = 74;
-constexpr std::size_t kType9OutputSwitch = 75;
-constexpr std::size_t kQamUpCounter = 81;
-constexpr std::size_t kQamDownCounter = 82;
 constexpr std::size_t kMaxComment = settings::kCommentMaxLength;
 constexpr std::int64_t kSymbolRateWordFactor64 = 1118481067; // 0x42AAAAAB
 constexpr std::int32_t kOscillatorMin = -100, kOscillatorMax = 100;
@@ -142,7 +137,7 @@ void decodeModulation(std::span<const std::uint8_t> b, ReadbackResult& out) {
     out.comboBox6Index = m[Field::Spectrum];
     m[Field::DeburstFifo] = b[block::kDeburstFifo] & 15;
     out.comboBox9Index = m[Field::DeburstFifo];
-    const bool locked = b[block::kQamLockIndicator] == 1 && b[kQamUpCounter] == 0 && b[kQamDownCounter] == 0;
+    const bool locked = b[block::kQamLockIndicator] == 1 && b[block::kQamUpCounter] == 0 && b[block::kQamDownCounter] == 0;
     out.qamLockText = locked ? "Locked" : "Unlocked";
     out.qamLockColour = locked ? kColourLocked : kColourUnlocked;
 }
@@ -255,7 +250,7 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
     else decodeRfLevelAboveNine(b, in.dbmUnit, out);
     if (type == 0) out.gauge1Colour = kColourIfOnlyGauge;
 
-    out.rfOutputOn = b[type == 9 ? kType9OutputSwitch : block::kRfOutputSwitch] != 0; // step 9
+    out.rfOutputOn = b[type == 9 ? block::kType9RfSwitch : block::kRfOutputSwitch] != 0; // step 9
     if (!out.rfOutputOn) {
         out.gauge1Colour = kColourOutputOff;
         out.gauge1AtMinimum = true;
@@ -268,8 +263,8 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
     decodeTsProcessor(b, out);                                                // step 12
 
     if (type == 9) {                                                          // step 13
-        const std::int32_t code = b[kType9LevelCode];
-        const std::int32_t halfStep = b[kType9HalfStep];
+        const std::int32_t code = b[block::kType9LevelCode];
+        const std::int32_t halfStep = b[block::kType9HalfStep];
         const std::int32_t level = (code - 105) * 2 + 40 + halfStep / 5;
         out.selectedMemoryRfLevel = level;
         if (out.selectedMemory == 0) out.memory0[Field::RfLevel] = level;

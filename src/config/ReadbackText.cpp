@@ -11,16 +11,6 @@
 namespace tervane::config::readback {
 namespace {
 
-constexpr std::size_t kPdValue = 76;
-constexpr std::size_t kI2cErrorAddress = 77;
-constexpr std::size_t kRfStatusBits = 79;
-constexpr std::size_t kRfLock = 80;
-constexpr std::size_t kQamUpCounter = 81;
-constexpr std::size_t kQamDownCounter = 82;
-constexpr std::size_t kTsInputState = 83;
-constexpr std::size_t kQamLock = 84;
-constexpr std::size_t kRfLevelCoarse = 74;
-constexpr std::size_t kRfLevelFine = 75;
 constexpr double kDeviationClockHz = 120000000.0;
 constexpr double kDeviationScale = 134217728.0; // 2^27
 
@@ -132,7 +122,7 @@ void addServiceLines(std::span<const std::uint8_t> b, ReadbackResult& out) {
     lines.push_back(std::string(" RF Output\t") + (out.rfOutputOn ? "Switched On" : "Switched Off"));
     lines.push_back(std::string(" Constellation\t") + (named ? kConstellationNames[constellation] : "?"));
     lines.push_back(" Bit/Symbol\t" + std::to_string(named ? kBitsPerSymbol[constellation] : 8) + " Bit/Symb");
-    addTsLines(b[kTsInputState], (mem[settings::Field::FecAndTsFlags] & settings::kInserterOnFlag) != 0, lines);
+    addTsLines(b[block::kTsInputState], (mem[settings::Field::FecAndTsFlags] & settings::kInserterOnFlag) != 0, lines);
     lines.push_back(" Measured SR \t" + std::to_string(out.comboBox4Tag) + " kS/s");
     // Two minor digits, so that 1.9 and 1.10 are told apart as 1.09 and 1.10.
     const int minor = b[block::kFirmwareMinor];
@@ -141,18 +131,18 @@ void addServiceLines(std::span<const std::uint8_t> b, ReadbackResult& out) {
     lines.push_back(" Number of Auto-Resets: \t" + std::to_string(b[block::kAutoResets]));
     common::ByteReader r(b, block::kCalibrationOscillator);
     lines.push_back(" XTAL Offset (ppm): \t" + std::to_string(static_cast<std::int16_t>(r.getUInt16BE())));
-    lines.push_back(" PD Value:    \t\t" + std::to_string(b[kPdValue]));
-    lines.push_back(" RF Level fine/coarse:    " + std::to_string(b[kRfLevelFine]) + "/" + std::to_string(b[kRfLevelCoarse]));
+    lines.push_back(" PD Value:    \t\t" + std::to_string(b[block::kPdValue]));
+    lines.push_back(" RF Level fine/coarse:    " + std::to_string(b[block::kRfLevelFine]) + "/" + std::to_string(b[block::kRfLevelCoarse]));
     char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(b[kI2cErrorAddress]));
+    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(b[block::kI2cErrorAddress]));
     lines.push_back(std::string(" Address of I2C Error: \th") + hex);
     std::string bits;
-    for (int bit = 7; bit >= 0; --bit) bits += ((b[kRfStatusBits] >> bit) & 1) ? '1' : '0';
+    for (int bit = 7; bit >= 0; --bit) bits += ((b[block::kRfStatusBits] >> bit) & 1) ? '1' : '0';
     lines.push_back(" RF Status:     " + bits);
-    lines.emplace_back(b[kRfLock] != 0 ? " RF Lock:  \t\tOK" : " RF Lock:  \t\tNone");
-    lines.push_back(" QAM - UP Counter:    \t" + std::to_string(b[kQamUpCounter]));
-    lines.push_back(" QAM - DOWN Counter:  \t" + std::to_string(b[kQamDownCounter]));
-    lines.emplace_back(b[kQamLock] != 0 ? " QAM Lock:  \t\tOK" : " QAM Lock:  \t\tNone");
+    lines.emplace_back(b[block::kRfLock] != 0 ? " RF Lock:  \t\tOK" : " RF Lock:  \t\tNone");
+    lines.push_back(" QAM - UP Counter:    \t" + std::to_string(b[block::kQamUpCounter]));
+    lines.push_back(" QAM - DOWN Counter:  \t" + std::to_string(b[block::kQamDownCounter]));
+    lines.emplace_back(b[block::kQamLock] != 0 ? " QAM Lock:  \t\tOK" : " QAM Lock:  \t\tNone");
     r.seek(block::kSymbolRateDeviation);
     const double deviation = signed24(r.getUInt24BE()) / 256.0 * kDeviationClockHz / kDeviationScale;
     lines.push_back(" QAM PLL delta Sr (S/s): \t" + formatWhole(deviation));

@@ -128,7 +128,7 @@ ModuleBlock makeFactoryBlock(int typeIndex, bool pcrVariant) {
     w.seek(block::kIfNcoWord);
     w.putUInt32BE(kFactoryIfNcoWord);
 
-    w.seek(block::kStuffingDivider);
+    w.seek(block::kStuffingNear);
     if (usesClockSynthesizer(typeIndex, pcrVariant)) {
         w.putUInt8(kClockSynthDividerBase);
         w.putUInt8(kFactoryClockDivider);
@@ -141,7 +141,7 @@ ModuleBlock makeFactoryBlock(int typeIndex, bool pcrVariant) {
         w.putUInt32BE(1);
         w.putUInt32BE(0);
     }
-    w.seek(block::kStuffingDivider + 14);
+    w.seek(block::kStuffingNear + 14);
     w.putUInt24BE(1); // ratio
 
     b[block::kCommentLength] = static_cast<std::uint8_t>(kFactoryComment.size());
@@ -150,7 +150,7 @@ ModuleBlock makeFactoryBlock(int typeIndex, bool pcrVariant) {
     w.seek(block::kIfFrequency);
     w.putUInt16BE(kFactoryIfKHz);
     w.putUInt32BE(factoryRfPacked(typeIndex));
-    w.seek(block::kSaveTime);
+    w.seek(block::kBuildTime);
     w.putFloat64LE(common::toOleDateTime({2024, 1, 15, 10, 30, 0}));
     return b;
 }
@@ -183,7 +183,7 @@ ModuleBlock makeReadbackBlock(const ModuleBlock& stored, const LiveStatus& live)
     }
 
     b[block::kQamLockIndicator] = 1;
-    w.seek(block::kPllDeviation);
+    w.seek(block::kSymbolRateDeviation);
     w.putUInt24BE(kPllDeviationRaw);
     w.seek(block::kMeasuredSymbolRate);
     const std::uint32_t word = (std::uint32_t(stored[block::kSymbolRateWord]) << 16) |
@@ -204,32 +204,32 @@ ModuleBlock makeReadbackBlock(const ModuleBlock& stored, const LiveStatus& live)
     b[block::kTsInputState] = live.packetSize == 204 ? kTsState204 : kTsState188;
     b[block::kQamLock] = 1;
 
-    b[block::kAutoResetCount] = live.autoResetCount;
+    b[block::kAutoResets] = live.autoResetCount;
     b[block::kFirmwareMajor] = live.firmwareMajor;
     b[block::kFirmwareMinor] = live.firmwareMinor;
     b[block::kCalibrationStart] = 0;
-    w.seek(block::kOscillatorPpm);
+    w.seek(block::kCalibrationOscillator);
     w.putUInt16BE(static_cast<std::uint16_t>(cal.oscillatorPpm));
     w.putUInt16BE(cal.rfLevelCalibration);
     w.putUInt16BE(cal.voltageReference);
     // Types 10 and 12 report their PCR variant in the low byte of the voltage reference.
-    if (type == 10 || type == 12) b[block::kPcrVariant] = live.pcrVariant ? 1 : 0;
-    b[block::kOutputOption] = cal.outputOption;
-    b[block::kTypeIndex] = static_cast<std::uint8_t>(type < 0 ? 0 : type);
-    b[block::kTypeIndex + 1] = 0;
+    if (type == 10 || type == 12) b[block::kPcrVariantMarker] = live.pcrVariant ? 1 : 0;
+    b[block::kCalibrationOption] = cal.outputOption;
+    b[block::kCalibrationDeviceType] = static_cast<std::uint8_t>(type < 0 ? 0 : type);
+    b[block::kCalibrationDeviceType + 1] = 0;
     b[block::kCalibrationEnd] = 0;
     return b;
 }
 
 bool takeCalibration(const ModuleBlock& p, CalibrationValues& calibration) {
-    if (p[block::kCalibrationStart] != kCalibrationStartMark || p[block::kCalibrationEnd] != kCalibrationEndMark)
+    if (p[block::kCalibrationStart] != kCalibrationHead || p[block::kCalibrationEnd] != kCalibrationTail)
         return false;
-    calibration.oscillatorPpm = static_cast<std::int16_t>((p[block::kOscillatorPpm] << 8) | p[block::kOscillatorPpm + 1]);
+    calibration.oscillatorPpm = static_cast<std::int16_t>((p[block::kCalibrationOscillator] << 8) | p[block::kCalibrationOscillator + 1]);
     calibration.rfLevelCalibration =
-        static_cast<std::uint16_t>((p[block::kRfLevelCalibration] << 8) | p[block::kRfLevelCalibration + 1]);
+        static_cast<std::uint16_t>((p[block::kCalibrationRfLevel] << 8) | p[block::kCalibrationRfLevel + 1]);
     calibration.voltageReference =
-        static_cast<std::uint16_t>((p[block::kVoltageReference] << 8) | p[block::kVoltageReference + 1]);
-    calibration.outputOption = p[block::kOutputOption];
+        static_cast<std::uint16_t>((p[block::kCalibrationVoltage] << 8) | p[block::kCalibrationVoltage + 1]);
+    calibration.outputOption = p[block::kCalibrationOption];
     return true;
 }
 

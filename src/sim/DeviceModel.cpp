@@ -76,11 +76,11 @@ bool DeviceModel::applyLoadData(int module, std::span<const std::uint8_t> datagr
     ModuleBlock incoming{};
     std::copy_n(datagram.begin() + static_cast<std::ptrdiff_t>(start), kModuleBlockSize, incoming.begin());
     const std::uint8_t operation = incoming[block::kOperation];
-    if (operation != kOperationProgram && operation != kOperationProgramAndKeep) return true; // nothing to apply
+    if (operation != kOperationProgram && operation != kOperationProgramAndStore) return true; // nothing to apply
     takeCalibration(incoming, m_live.calibration);
     const auto index = static_cast<std::size_t>(module - 1);
     m_programmed[index] = incoming;
-    if (operation == kOperationProgramAndKeep) m_kept[index] = incoming;
+    if (operation == kOperationProgramAndStore) m_kept[index] = incoming;
     return true;
 }
 

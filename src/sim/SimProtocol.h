@@ -2,7 +2,9 @@
 // The device side of the QV-Net control protocol: request framing as the controller
 // receives it, answer sizes and the offsets of everything the simulated device writes.
 // Kept apart from the window's link code on purpose: the simulator must answer from
-// its own reading of the formats, not echo the code paths it is meant to test.
+// its own reading of the request formats, not echo the code paths it is meant to test.
+
+#include "config/ImageLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,72 +54,18 @@ inline constexpr std::size_t kReadbackHeadSize = 32;
 inline constexpr std::size_t kReadbackSize = 1032;
 
 // The configuration image and its module blocks.
-inline constexpr std::size_t kImageSize = 1000;
-inline constexpr std::size_t kModuleBlockSize = 250;
+// The image layout is the one the program writes and decodes; the device model places its
+// bytes through the same names, and the simulator's tests pin them with hand-written vectors.
+using config::kImageSize;
+using config::kModuleBlockSize;
+using config::kModuleAbsent;
+using config::kOperationProgram;
+using config::kOperationProgramAndStore;
+using config::kOperationRead;
+using config::kCalibrationHead;
+using config::kCalibrationTail;
+namespace block = config::block;
 inline constexpr int kModuleCount = 4;
-
-inline constexpr std::uint8_t kOperationRead = 4;
-inline constexpr std::uint8_t kOperationProgram = 5;
-inline constexpr std::uint8_t kOperationProgramAndKeep = 7;
-
-// Offsets inside a module block (the same in both directions unless noted).
-namespace block {
-inline constexpr std::size_t kOperation = 0;      // device side: 0xFF = module absent
-inline constexpr std::size_t kTemperature = 1;    // read-back only
-inline constexpr std::size_t kRfLevelA = 2;
-inline constexpr std::size_t kMeasuredRfLevel = 3; // read-back only
-inline constexpr std::size_t kRfOutputSwitch = 4;
-inline constexpr std::size_t kRollOffConstellation = 5;
-inline constexpr std::size_t kFecMode = 6;
-inline constexpr std::size_t kInterleaving = 9;
-inline constexpr std::size_t kSpectrum = 11;
-inline constexpr std::size_t kQamLockIndicator = 18; // read-back only
-inline constexpr std::size_t kDeburstFifo = 21;
-inline constexpr std::size_t kAutoSymbolRate = 24;
-inline constexpr std::size_t kSymbolRateWord = 25;  // 24 bits
-inline constexpr std::size_t kPllDeviation = 45;    // read-back, signed 24 bits
-inline constexpr std::size_t kMeasuredSymbolRate = 49; // read-back, 24 bits
-inline constexpr std::size_t kIfNcoWord = 57;
-inline constexpr std::size_t kSynthesizer = 69;     // 12 bytes
-inline constexpr std::size_t kType9LevelCode = 73;  // synthesizer byte 4
-inline constexpr std::size_t kType9HalfStep = 74;   // synthesizer byte 5
-inline constexpr std::size_t kType9RfSwitch = 75;   // synthesizer byte 6
-inline constexpr std::size_t kRfLevelCoarse = 74;   // read-back service values
-inline constexpr std::size_t kRfLevelFine = 75;
-inline constexpr std::size_t kPdValue = 76;
-inline constexpr std::size_t kI2cErrorAddress = 77;
-inline constexpr std::size_t kRfStatusBits = 79;
-inline constexpr std::size_t kRfLock = 80;
-inline constexpr std::size_t kQamUpCounter = 81;
-inline constexpr std::size_t kQamDownCounter = 82;
-inline constexpr std::size_t kTsInputState = 83;
-inline constexpr std::size_t kQamLock = 84;
-inline constexpr std::size_t kStuffingDivider = 85;
-inline constexpr std::size_t kInserterOn = 102;
-inline constexpr std::size_t kRemoverOff = 103;
-inline constexpr std::size_t kPcrCorrectorOn = 104;
-inline constexpr std::size_t kAutoResetCount = 114;
-inline constexpr std::size_t kFirmwareMajor = 115;
-inline constexpr std::size_t kFirmwareMinor = 116;
-inline constexpr std::size_t kCalibrationStart = 117; // 0x55 marks a calibration record
-inline constexpr std::size_t kOscillatorPpm = 118;    // signed 16 bits
-inline constexpr std::size_t kRfLevelCalibration = 120;
-inline constexpr std::size_t kVoltageReference = 122;
-inline constexpr std::size_t kPcrVariant = 123;       // types 10 and 12 only
-inline constexpr std::size_t kOutputOption = 124;
-inline constexpr std::size_t kTypeIndex = 125;
-inline constexpr std::size_t kCalibrationEnd = 127;   // 0xAA closes a calibration record
-inline constexpr std::size_t kCommentLength = 128;
-inline constexpr std::size_t kCommentText = 129;
-inline constexpr std::size_t kCommentMaxLength = 70;
-inline constexpr std::size_t kIfFrequency = 200;
-inline constexpr std::size_t kRfFrequency = 202;
-inline constexpr std::size_t kSaveTime = 240;         // little-endian double
-} // namespace block
-
-inline constexpr std::uint8_t kCalibrationStartMark = 0x55;
-inline constexpr std::uint8_t kCalibrationEndMark = 0xAA;
-inline constexpr std::uint8_t kModuleAbsent = 0xFF;
 
 // The stream datagrams of a "Send TS to Me" run.
 inline constexpr std::size_t kStreamDatagramSize = 1460;
