@@ -3,6 +3,7 @@
 #include "common/ByteReader.h"
 #include "common/OleDateTime.h"
 #include "config/ConfigurationImage.h"
+#include "settings/EditorRules.h"
 
 #include <array>
 #include <cmath>
@@ -14,8 +15,6 @@ namespace {
 constexpr double kDeviationClockHz = 120000000.0;
 constexpr double kDeviationScale = 134217728.0; // 2^27
 
-const std::array<const char*, 6> kConstellationNames = {"QPSK", "16QAM", "32QAM", "64QAM", "128QAM", "256QAM"};
-const std::array<int, 6> kBitsPerSymbol = {2, 4, 5, 6, 7, 8};
 
 std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
@@ -115,13 +114,13 @@ void addServiceLines(std::span<const std::uint8_t> b, ReadbackResult& out) {
     auto& lines = out.memo2Lines;
     const settings::SettingsMemory& mem = out.memory0;
     const auto constellation = static_cast<std::size_t>(mem[settings::Field::Constellation]);
-    const bool named = constellation < kConstellationNames.size();
+    const bool named = constellation < settings::kConstellationNames.size();
     lines.emplace_back(" Read QAM Modulator settings");
     lines.emplace_back(" *************************************");
     lines.push_back(" RF Frequency\t" + formatRfFrequency(mem[settings::Field::RfFrequency]) + " MHz");
     lines.push_back(std::string(" RF Output\t") + (out.rfOutputOn ? "Switched On" : "Switched Off"));
-    lines.push_back(std::string(" Constellation\t") + (named ? kConstellationNames[constellation] : "?"));
-    lines.push_back(" Bit/Symbol\t" + std::to_string(named ? kBitsPerSymbol[constellation] : 8) + " Bit/Symb");
+    lines.push_back(std::string(" Constellation\t") + (named ? std::string(settings::kConstellationNames[constellation]) : "?"));
+    lines.push_back(" Bit/Symbol\t" + std::to_string(settings::bitsPerSymbol(named ? static_cast<int>(constellation) : -1)) + " Bit/Symb");
     addTsLines(b[block::kTsInputState], (mem[settings::Field::FecAndTsFlags] & settings::kInserterOnFlag) != 0, lines);
     lines.push_back(" Measured SR \t" + std::to_string(out.comboBox4Tag) + " kS/s");
     // Two minor digits, so that 1.9 and 1.10 are told apart as 1.09 and 1.10.
