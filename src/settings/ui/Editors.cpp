@@ -159,15 +159,30 @@ void typedSymbolRate(TFormQ& f, bool enter) {
     f.ComboBox4->setCurrentIndex(settings::kSymbolRateItemUser);
 }
 
+// The IF box's text: substituted when out of range, shown back and stored.
+void storeIfFromBox(TFormQ& f) {
+    setColor(f.ComboBox5, settings::kFieldEnteredColour);
+    const std::int32_t ifKHz = settings::substituteIfFrequency(parse(f.ComboBox5->currentText())).value;
+    setComboText(f.ComboBox5, qs(settings::ifFrequencyText(ifKHz)));
+    setField(f, Field::IfFrequency, ifKHz);
+}
+
+// The NCO edit's text: clamped, shown back, kept in its Tag and stored; returns the value.
+std::int32_t storeNcoFromEdit(TFormQ& f) {
+    setColor(f.Edit2, settings::kFieldNormalColour);
+    const std::int32_t hz = settings::clampNcoFrequency(parse(f.Edit2->text())).value;
+    f.Edit2->setText(qs(settings::hertzText(hz)));
+    setTag(f.Edit2, hz);
+    setField(f, Field::NcoFrequency, hz);
+    return hz;
+}
+
 void typedIfFrequency(TFormQ& f, bool enter) {
     if (!enter) {
         setColor(f.ComboBox5, settings::kFieldTypingColour);
         return;
     }
-    setColor(f.ComboBox5, settings::kFieldEnteredColour);
-    const std::int32_t ifKHz = settings::substituteIfFrequency(parse(f.ComboBox5->currentText())).value;
-    setComboText(f.ComboBox5, qs(settings::ifFrequencyText(ifKHz)));
-    setField(f, Field::IfFrequency, ifKHz);
+    storeIfFromBox(f);
 }
 
 void showFrequencyHelp(TFormQ& f, std::vector<std::string> lines, std::int64_t hz) {
@@ -180,11 +195,7 @@ void typedNco(TFormQ& f, bool enter) {
         setColor(f.Edit2, settings::kFieldTypingColour);
         return;
     }
-    setColor(f.Edit2, settings::kFieldNormalColour);
-    const std::int32_t hz = settings::clampNcoFrequency(parse(f.Edit2->text())).value;
-    f.Edit2->setText(qs(settings::hertzText(hz)));
-    setTag(f.Edit2, hz);
-    setField(f, Field::NcoFrequency, hz);
+    const std::int32_t hz = storeNcoFromEdit(f);
     showFrequencyHelp(f, settings::ncoHelp(hz), hz);
 }
 
@@ -292,16 +303,8 @@ void TFormQ::Parameterek_Tarolasa() {
     if (flags.pressRemoverOff) removerGroup->setDown(SpeedButton9);
     setField(*this, Field::FecAndTsFlags, flags.flags);
 
-    setColor(ComboBox5, settings::kFieldEnteredColour);
-    const std::int32_t ifKHz = settings::substituteIfFrequency(parse(ComboBox5->currentText())).value;
-    setComboText(ComboBox5, qs(settings::ifFrequencyText(ifKHz)));
-    setField(*this, Field::IfFrequency, ifKHz);
-
-    setColor(Edit2, settings::kFieldNormalColour);
-    const std::int32_t nco = settings::clampNcoFrequency(parse(Edit2->text())).value;
-    Edit2->setText(qs(settings::hertzText(nco)));
-    setTag(Edit2, nco);
-    setField(*this, Field::NcoFrequency, nco);
+    storeIfFromBox(*this);
+    storeNcoFromEdit(*this);
 
     setField(*this, Field::SymbolRate,
              settings::symbolRateForItem(ComboBox4->currentIndex(), parse(ComboBox4->currentText()),
