@@ -1,5 +1,6 @@
 #include "sim/SimCommandLine.h"
 
+#include "sim/UdpSocket.h"
 
 #include <charconv>
 #include <optional>
@@ -66,6 +67,13 @@ SimCommandLine parseSimCommandLine(const std::vector<std::string>& args) {
             o.pcrVariant = true;
         } else if (a == "--port") {
             if (auto v = integer(0, 65535)) o.port = static_cast<std::uint16_t>(*v);
+        } else if (a == "--bind") {
+            const auto address = hasValue ? parseIpv4Address(value) : std::nullopt;
+            if (!address || !isLoopbackAddress(*address))
+                out.error = "--bind needs an address in 127.0.0.0/8, e.g. 127.0.0.2";
+            else
+                o.bindAddress = *address;
+            ++i;
         } else if (a == "--type") {
             if (auto v = integer(0, 65535)) o.typeCode = static_cast<std::uint16_t>(*v);
         } else if (a == "--serial") {
@@ -106,10 +114,11 @@ SimCommandLine parseSimCommandLine(const std::vector<std::string>& args) {
 
 std::string simUsage() {
     return "Usage: qvnet-sim [options]\n"
-           "A simulated QV-Net controller with its QAM modulator, on 127.0.0.1 only.\n"
+           "A simulated QV-Net controller with its QAM modulator, on loopback only.\n"
            "\n"
            "Device:\n"
-           "  --port N              control port to bind on 127.0.0.1 (default 56788, 0 = any free)\n"
+           "  --bind ADDRESS        address to listen on, inside 127.0.0.0/8 (default 127.0.0.1)\n"
+           "  --port N              control port to bind (default 56788, 0 = any free)\n"
            "  --type CODE           device type code, e.g. 315 single or 324 quad (default 315)\n"
            "  --serial N            serial number 0..65535 (default 1001)\n"
            "  --version MAJOR.MINOR controller version (default 2.5)\n"

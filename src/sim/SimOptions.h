@@ -30,10 +30,12 @@ struct StreamOptions {
     int dropEvery = 0;                        // >0: every Nth datagram is counted but not sent
     bool countersNearWrap = false;            // sequence and time stamp start just before wrapping
     int maxDurationMs = kDefaultMaxStreamMs;  // a stream never outlives this, stop command or not
+    std::uint32_t sourceAddress = 0x7F000001; // the device's own address, so streams come from it
 };
 
 struct SimOptions {
     std::uint16_t port = kDefaultControlPort; // 0 = ephemeral
+    std::uint32_t bindAddress = 0x7F000001;   // host byte order, always inside 127.0.0.0/8
     std::uint16_t typeCode = 315;
     std::uint16_t serial = 1001;
     std::uint8_t versionMajor = 2;

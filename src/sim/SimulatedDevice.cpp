@@ -31,8 +31,10 @@ bool SimulatedDevice::start(std::string* error) {
         source = TsSource::fromFile(m_options.stream.tsFile, error);
         if (!source) return false;
     }
-    if (!m_socket.bindLoopback(m_options.port, error)) return false;
-    m_stream = std::make_unique<StreamSender>(m_options.stream, std::move(*source));
+    if (!m_socket.bindLoopback(m_options.port, error, m_options.bindAddress)) return false;
+    StreamOptions stream = m_options.stream;
+    stream.sourceAddress = m_options.bindAddress;
+    m_stream = std::make_unique<StreamSender>(stream, std::move(*source));
     m_port = m_socket.boundPort();
     m_stopRequested = false;
     m_thread = std::thread([this] { serve(); });

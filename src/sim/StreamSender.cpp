@@ -74,7 +74,7 @@ void StreamSender::stop() {
 
 void StreamSender::run(std::uint16_t port) {
     UdpSocket socket;
-    if (!socket.bindLoopback(0)) {
+    if (!socket.bindLoopback(0, nullptr, m_options.sourceAddress)) {
         m_running = false;
         return;
     }

@@ -15,15 +15,27 @@ namespace {
 
 constexpr std::size_t kMaxDatagram = 65536;
 
-sockaddr_in loopback(std::uint16_t port) {
+sockaddr_in loopback(std::uint16_t port, std::uint32_t address = kLoopbackAddress) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_addr.s_addr = htonl(address);
     return a;
 }
 
 } // namespace
+
+std::optional<std::uint32_t> parseIpv4Address(const std::string& text) {
+    in_addr parsed{};
+    // inet_pton takes exactly four decimal octets, unlike inet_aton's shorthand forms.
+    if (::inet_pton(AF_INET, text.c_str(), &parsed) != 1) return std::nullopt;
+    return ntohl(parsed.s_addr);
+}
+
+std::string formatIpv4Address(std::uint32_t address) {
+    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
+           std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
+}
 
 UdpSocket::~UdpSocket() { close(); }
 
@@ -39,16 +51,20 @@ UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
     return *this;
 }
 
-bool UdpSocket::bindLoopback(std::uint16_t port, std::string* error) {
+bool UdpSocket::bindLoopback(std::uint16_t port, std::string* error, std::uint32_t address) {
     close();
+    if (!isLoopbackAddress(address)) {
+        if (error) *error = formatIpv4Address(address) + " is not a loopback address (127.0.0.0/8)";
+        return false;
+    }
     m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (m_fd < 0) {
         if (error) *error = std::string("socket: ") + std::strerror(errno);
         return false;
     }
-    sockaddr_in a = loopback(port);
+    sockaddr_in a = loopback(port, address);
     if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-        if (error) *error = "bind 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
+        if (error) *error = "bind " + formatIpv4Address(address) + ":" + std::to_string(port) + ": " + std::strerror(errno);
         close();
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// A datagram socket on the loopback interface only: it binds 127.0.0.1 and can send to
-// 127.0.0.1 only, so nothing the simulator does can reach another host. Owns its descriptor.
+// A datagram socket on the loopback interface only: it binds an address of 127.0.0.0/8
+// (127.0.0.1 unless told otherwise) and sends to 127.0.0.1 only, so nothing the simulator
+// does can reach another host. Owns its descriptor.
 
 #include <chrono>
 #include <cstdint>
@@ -10,6 +11,17 @@
 #include <vector>
 
 namespace tervane::sim {
+
+inline constexpr std::uint32_t kLoopbackAddress = 0x7F000001; // 127.0.0.1, host byte order
+
+// True for 127.0.0.0/8, the only addresses a simulated device may bind.
+constexpr bool isLoopbackAddress(std::uint32_t address) { return (address >> 24) == 127; }
+
+// "127.0.0.5" -> 0x7F000005; nothing for text that is not four dotted octets.
+std::optional<std::uint32_t> parseIpv4Address(const std::string& text);
+
+// 0x7F000005 -> "127.0.0.5".
+std::string formatIpv4Address(std::uint32_t address);
 
 struct UdpPeer {
     std::uint16_t port = 0; // the address is always 127.0.0.1
@@ -30,8 +42,10 @@ public:
     UdpSocket(UdpSocket&& other) noexcept;
     UdpSocket& operator=(UdpSocket&& other) noexcept;
 
-    // Opens the socket and binds 127.0.0.1:port (0 = ephemeral). False with errno text in error.
-    bool bindLoopback(std::uint16_t port, std::string* error = nullptr);
+    // Opens the socket and binds address:port (0 = ephemeral); address is in host byte order
+    // and must lie in 127.0.0.0/8. False with the reason in error.
+    bool bindLoopback(std::uint16_t port, std::string* error = nullptr,
+                      std::uint32_t address = kLoopbackAddress);
     bool isOpen() const { return m_fd >= 0; }
     std::uint16_t boundPort() const { return m_port; }
     void close();

@@ -1,4 +1,4 @@
-// qvnet-sim: runs a simulated QV-Net controller on 127.0.0.1 until SIGINT or SIGTERM.
+// qvnet-sim: runs a simulated QV-Net controller on a loopback address until SIGINT or SIGTERM.
 
 #include "sim/DeviceBlocks.h"
 #include "sim/SimCommandLine.h"
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
                   << ", " << (isQuadCode(o.typeCode) ? "quad" : "single") << ", serial " << o.serial
                   << ", controller " << int(o.versionMajor) << "." << int(o.versionMinor)
                   << (o.pcrVariant ? ", PCR corrector" : "") << "\n"
-                  << "listening on 127.0.0.1:" << device.port() << "; reset silence " << o.resetSilenceMs << " ms\n"
+                  << "listening on " << tervane::sim::formatIpv4Address(o.bindAddress) << ":" << device.port() << "; reset silence " << o.resetSilenceMs << " ms\n"
                   << "stream: " << (o.stream.tsFile.empty() ? "generated" : o.stream.tsFile) << ", "
                   << o.stream.bitRate << " bit/s, " << o.stream.packetSize << "-byte packets, TS id "
                   << o.stream.tsId << ", " << o.stream.nullSharePercent << " % null"

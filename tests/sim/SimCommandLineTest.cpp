@@ -54,4 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Each, SimCommandLineRefuses,
                                            std::vector<std::string>{"--ts-rate", "100"},
                                            std::vector<std::string>{"--delay", "-1"},
                                            std::vector<std::string>{"--ts-file"},
+                                           std::vector<std::string>{"--bind", "10.201.36.101"},
+                                           std::vector<std::string>{"--bind", "127.0.0"},
+                                           std::vector<std::string>{"--bind"},
                                            std::vector<std::string>{"--bogus"}));

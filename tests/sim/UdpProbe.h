@@ -41,8 +41,13 @@ public:
 
     std::uint16_t port() const { return m_port; }
 
+    // Where send() goes: 127.0.0.1 unless a test aims at a device on another loopback address.
+    void aimAt(std::uint32_t loopbackAddress) { m_target = loopbackAddress; }
+    // The sender of the last datagram receive() returned, host byte order.
+    std::uint32_t lastSender() const { return m_lastSender; }
+
     void send(std::uint16_t port, const Bytes& bytes) const {
-        const sockaddr_in a = address(port);
+        const sockaddr_in a = address(port, m_target);
         ::sendto(m_fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a);
     }
 
@@ -50,8 +55,11 @@ public:
         pollfd p{m_fd, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return std::nullopt;
         Bytes b(65536);
-        const ssize_t n = ::recv(m_fd, b.data(), b.size(), MSG_DONTWAIT);
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        const ssize_t n = ::recvfrom(m_fd, b.data(), b.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len);
         if (n < 0) return std::nullopt;
+        m_lastSender = ntohl(from.sin_addr.s_addr);
         b.resize(static_cast<std::size_t>(n));
         return b;
     }
@@ -63,14 +71,16 @@ public:
     }
 
 private:
-    static sockaddr_in address(std::uint16_t port) {
+    static sockaddr_in address(std::uint16_t port, std::uint32_t host = INADDR_LOOPBACK) {
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_addr.s_addr = htonl(host);
         return a;
     }
 
+    std::uint32_t m_target = INADDR_LOOPBACK;
+    mutable std::uint32_t m_lastSender = 0;
     int m_fd = -1;
     std::uint16_t m_port = 0;
 };
