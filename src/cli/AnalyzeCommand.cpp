@@ -1,6 +1,7 @@
 #include "cli/AnalyzeCommand.h"
 
 #include "cli/CommandContext.h"
+#include "cli/DetailsOutput.h"
 #include "cli/ExitStatus.h"
 #include "cli/SampleOutput.h"
 
@@ -18,9 +19,7 @@ int AnalyzeCommand::run(CommandContext& context) {
     if (bytes->size() > kSampleStreamSize)
         return context.fail(kExitUsageError, path + " is larger than a sample can be (10,000,000 bytes); give a file saved by sample --save");
     const AnalysedSample sample = analyseSample(*bytes);
-    if (context.options().json) context.out() << sampleJson(sample).dump() << '\n';
-    else printSample(context.out(), sample);
-    return kExitSuccess;
+    return reportSample(context, sample);
 }
 
 } // namespace tervane::cli

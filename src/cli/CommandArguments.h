@@ -32,6 +32,8 @@ struct CommandArguments {
     bool store = false;                       // program --store
     std::optional<std::string> saveFile;      // sample --save
     std::string file;                         // analyze FILE
+    bool details = false;                     // sample/analyze --details
+    std::optional<std::string> saveTsFile;    // sample/analyze --save-ts
     std::optional<std::string> sampleFile;    // estimate --sample
     std::optional<int> table;                 // channel-table --table
     bool resetMemories = false;

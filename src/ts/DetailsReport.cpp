@@ -11,6 +11,10 @@ std::string format(const char* pattern, Args... args) {
     std::snprintf(text, sizeof text, pattern, args...);
     return text;
 }
+void addHealth(std::vector<std::string>& lines, const StreamDetails& d) {
+    lines.push_back(" Stream health (first and second priority)");
+    for (const HealthIndicator& h : d.health) lines.push_back(" " + h.id + " " + h.name + "\t" + indicatorText(h));
+}
 } // namespace
 
 std::string pidText(std::uint16_t pid) { return format("0x%04X (%u)", unsigned(pid), unsigned(pid)); }
@@ -25,6 +29,8 @@ std::vector<std::string> detailsReportLines(const StreamDetails& d) {
     lines.push_back(format(" Sample covers \t%.1f ms", d.coveredMs));
     if (!d.analysed) {
         lines.push_back(" Packets \tno packet format found");
+        lines.push_back(" ");
+        addHealth(lines, d);
         return lines;
     }
     lines.push_back(format(" Packets \t%u of %u bytes", d.packets, d.packetSize));
@@ -56,9 +62,7 @@ std::vector<std::string> detailsReportLines(const StreamDetails& d) {
                         s.providerName + "\"");
     if (d.programs.empty()) lines.push_back(" Programmes \tnone found");
     lines.push_back(" ");
-    lines.push_back(" Stream health (first and second priority)");
-    for (const HealthIndicator& h : d.health)
-        lines.push_back(" " + h.id + " " + h.name + "\t" + indicatorText(h));
+    addHealth(lines, d);
     lines.push_back(" ");
     lines.push_back(" PCR accuracy against the device's 25 MHz time stamps");
     for (const PcrAccuracy& p : d.pcr) {
