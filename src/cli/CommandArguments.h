@@ -30,6 +30,7 @@ struct CommandArguments {
     bool pcrVariant = false;
     std::optional<std::string> outFile;       // image --out
     bool store = false;                       // program --store
+    bool verify = false;                      // program --verify
     std::optional<std::string> saveFile;      // sample --save
     std::string file;                         // analyze FILE
     std::optional<std::string> sampleFile;    // estimate --sample

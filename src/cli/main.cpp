@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     auto* program = add("program", "build the image and send Load Data", make<ProgramCommand>());
     program->add_option("--memory", a.memory, "memory 0..99")->required()->check(CLI::Range(0, kMemoryMax));
     program->add_flag("--store", a.store, "program and store (operation 7)");
+    program->add_flag("--verify", a.verify, "read back after the acknowledgement and compare; exit 1 on a difference");
     addImageOptions(program, a);
 
     add("sample", "take a TS sample and analyse it", make<SampleCommand>())
