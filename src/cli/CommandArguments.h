@@ -33,6 +33,8 @@ struct CommandArguments {
     bool verify = false;                      // program --verify
     std::optional<std::string> saveFile;      // sample --save
     std::string file;                         // analyze FILE
+    bool details = false;                     // sample/analyze --details
+    std::optional<std::string> saveTsFile;    // sample/analyze --save-ts
     std::optional<std::string> sampleFile;    // estimate --sample
     std::optional<int> table;                 // channel-table --table
     bool resetMemories = false;

@@ -101,9 +101,14 @@ int main(int argc, char** argv) {
     program->add_flag("--verify", a.verify, "read back after the acknowledgement and compare; exit 1 on a difference");
     addImageOptions(program, a);
 
-    add("sample", "take a TS sample and analyse it", make<SampleCommand>())
-        ->add_option("--save", a.saveFile, "keep the raw datagrams in this file");
-    add("analyze", "analyse a saved raw sample", make<AnalyzeCommand>())->add_option("FILE", a.file, "raw sample")->required();
+    auto* sample = add("sample", "take a TS sample and analyse it", make<SampleCommand>());
+    sample->add_option("--save", a.saveFile, "keep the raw datagrams in this file");
+    auto* analyze = add("analyze", "analyse a saved raw sample", make<AnalyzeCommand>());
+    analyze->add_option("FILE", a.file, "raw sample")->required();
+    for (CLI::App* sub : {sample, analyze}) {
+        sub->add_flag("--details", a.details, "also the PID table, programmes, stream health and PCR accuracy");
+        sub->add_option("--save-ts", a.saveTsFile, "save the reassembled stream as a .ts file");
+    }
 
     auto* estimate = add("estimate", "symbol-rate estimate", make<EstimateCommand>());
     estimate->add_option("--sample", a.sampleFile, "a saved raw sample to analyse first");
