@@ -44,6 +44,8 @@ struct CommandArguments {
     double headroom = 10.0;                   // plan --headroom, percent
     bool apply = false;                       // plan --apply
     int row = 1;                              // plan --row, 1 = the best
+    bool dryRun = false;                      // apply --dry-run
+    std::vector<std::string> devices;         // export-headend --device NAME=ADDRESS[:PORT]
 };
 
 } // namespace tervane::cli
