@@ -36,6 +36,9 @@ struct CommandArguments {
     std::optional<int> table;                 // channel-table --table
     bool resetMemories = false;
     std::vector<std::string> assignments;     // set FIELD=VALUE...
+    std::optional<std::string> prefix;        // discover --prefix; absent: the window's prefix
+    int from = 1;                             // discover --from
+    int to = 254;                             // discover --to
 };
 
 } // namespace tervane::cli

@@ -3,6 +3,7 @@
 #include "cli/AnalyzeCommand.h"
 #include "cli/ChannelTableCommand.h"
 #include "cli/CommandContext.h"
+#include "cli/DiscoverCommand.h"
 #include "cli/EstimateCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/ImageCommand.h"
@@ -111,6 +112,12 @@ int main(int argc, char** argv) {
     auto* channels = add("channel-table", "write the standard 99-channel table into QAM_ch.ini", make<ChannelTableCommand>());
     channels->add_option("--table", a.table, "write under the loader's section of table 1..4")->check(CLI::Range(1, 4));
     channels->add_flag("--reset-memories", a.resetMemories, "reset every memory to the factory defaults and save");
+
+    auto* discover = add("discover", "Query every address of a range and list the controllers that answer",
+                         make<DiscoverCommand>());
+    discover->add_option("--prefix", a.prefix, "three octets A.B.C. (default: the window's prefix)");
+    discover->add_option("--from", a.from, "first octet")->capture_default_str();
+    discover->add_option("--to", a.to, "last octet")->capture_default_str();
 
     try {
         app.parse(argc, argv);
