@@ -1,6 +1,5 @@
 // The general control commands (Query, Reset, input selector, its store, TS off) and the
 // handler of Timer1 that consumes the controller's status reply and adapts the window.
-#include "app/DeviceCatalogue.h"
 #include "app/ui/Forms.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
@@ -8,6 +7,7 @@
 #include "app/ui/ProgramState.h"
 #include "app/ui/WindowHelpers.h"
 #include "auxiliary/ui/TAboutBox.h"
+#include "device/DeviceCatalogue.h"
 #include "link/Datagrams.h"
 #include "link/StatusReply.h"
 #include "link/ui/TFormRA.h"
@@ -187,17 +187,17 @@ void TFormQ::Timer1_csenget_ACK_jott() {
     const int type = reply.typeCode;
     // Describe type also writes the band label and parks the code in the combo's tag.
     describeType(type);
-    Label38->setText(qs(describeTypeCode(type)));
+    Label38->setText(qs(device::describeTypeCode(type)));
     ComboBox10->setCurrentIndex(type & kMaskBits); // provisional, replaced below for known types
     setTypeComboText(ComboBox10, QStringLiteral("  QV-%1").arg(type));
     Label39->setText(QStringLiteral("Type: QV-%1").arg(type));
     setTag(Label39, type);
 
-    showModuleCount(*this, link::isQuadType(reply.typeCode));
+    showModuleCount(*this, device::isQuadCode(reply.typeCode));
 
     // Types without a row keep the provisional one; a value past the last row selects nothing.
-    const int row = rowForTypeCode(type).value_or(type & kMaskBits);
-    const int rowCount = static_cast<int>(modulatorTypes().size());
+    const int row = device::rowForTypeCode(type).value_or(type & kMaskBits);
+    const int rowCount = device::kLastRow + 1;
     ComboBox10->setCurrentIndex(row < rowCount ? row : -1);
     setTag(ComboBox10, row < rowCount ? row : -1);
 
