@@ -30,17 +30,19 @@ constexpr std::int64_t kSymbolRateWordFactor64 = 1118481067; // 0x42AAAAAB
 constexpr std::int32_t kOscillatorMin = -100, kOscillatorMax = 100;
 constexpr std::int32_t kVoltageMin = 3427, kVoltageMax = 4189;
 
+// 64-bit product with the wrap of two's complement, never undefined.
+std::int64_t wrappingMultiply(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
+}
+
+} // namespace
+
 // Word to kS/s, rounded to nearest so that a rate written by the image writer reads back unchanged.
 std::int32_t symbolRateOfWord(std::uint32_t word) {
     const std::int64_t scaled = std::int64_t{word} * 1000000;
     std::int64_t rate = scaled / kSymbolRateWordFactor64;
     if (scaled % kSymbolRateWordFactor64 > kSymbolRateWordFactor64 / 2) ++rate;
     return static_cast<std::int32_t>(rate);
-}
-
-// 64-bit product with the wrap of two's complement, never undefined.
-std::int64_t wrappingMultiply(std::int64_t a, std::int64_t b) {
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
 }
 
 // NCO frequency back from the stuffing divider: the 100 MHz byte clock over the mean divisor.
@@ -66,6 +68,8 @@ std::int64_t ncoFromStuffing(std::span<const std::uint8_t> b) {
     }
     return z / 8;
 }
+
+namespace {
 
 void decodeRfLevelUpToNine(std::span<const std::uint8_t> b, bool dbm, ReadbackResult& out) {
     const std::uint8_t position = b[block::kRfLevelA];
