@@ -208,7 +208,7 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
     if (b[block::kOperation] > kModuleMissingMarker) {                        // step 2
         out.moduleMissing = true;
         out.moduleMissingMessage = "QAM Module - " + std::to_string(out.module) +
-                                   " not found !\rClick Query button to select the Type of Device !";
+                                   " not found !\nClick Query button to select the Type of Device !";
         return out;
     }
 
