@@ -5,6 +5,7 @@
 #include "config/ImageLayout.h"
 #include "config/ProgramVerification.h"
 #include "config/Readback.h"
+#include "device/DeviceCatalogue.h"
 #include "settings/EditorRules.h"
 
 #include <yaml-cpp/yaml.h>
@@ -70,7 +71,7 @@ void emitModule(YAML::Emitter& e, const std::vector<std::uint8_t>& answer, int m
     emitField(e, "level", config::rfLevelOfBlock(block, type));
     e << YAML::Key << "inserter" << YAML::Value << ((m[Field::FecAndTsFlags] & settings::kInserterOnFlag) ? "on" : "off");
     e << YAML::Key << "remover" << YAML::Value << ((m[Field::FecAndTsFlags] & settings::kRemoverOffFlag) ? "off" : "on");
-    if (config::usesClockSynthesizer(type, pcr)) emitField(e, "pll", m[Field::PllFrequency]);
+    if (device::usesClockSynthesizer(type, pcr)) emitField(e, "pll", m[Field::PllFrequency]);
     else emitField(e, "nco", m[Field::NcoFrequency]);
     e << YAML::Key << "comment" << YAML::Value << YAML::DoubleQuoted << common::windows1252ToUtf8(r.memory0Comment);
     e << YAML::EndMap;
