@@ -1,6 +1,7 @@
 #include "cli/AnalyzeCommand.h"
 
 #include "cli/CommandContext.h"
+#include "cli/DetailsOutput.h"
 #include "cli/ExitStatus.h"
 #include "cli/SampleFile.h"
 #include "cli/SampleOutput.h"
@@ -12,9 +13,7 @@ int AnalyzeCommand::run(CommandContext& context) {
     const SampleFile file = readSampleFile(path);
     if (file.failure != SampleFile::Failure::None) return failSampleFile(context, path, file);
     const AnalysedSample sample = analyseSample(file.bytes());
-    if (context.options().json) context.out() << sampleJson(sample).dump() << '\n';
-    else printSample(context.out(), sample);
-    return kExitSuccess;
+    return reportSample(context, sample);
 }
 
 } // namespace tervane::cli
