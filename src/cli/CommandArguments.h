@@ -36,6 +36,14 @@ struct CommandArguments {
     std::optional<int> table;                 // channel-table --table
     bool resetMemories = false;
     std::vector<std::string> assignments;     // set FIELD=VALUE...
+    double interval = 2.0;                    // watch, exporter --interval (seconds)
+    std::optional<int> count;                 // watch --count
+    bool untilAlarm = false;                  // watch --until-alarm
+    bool allModules = false;                  // watch --all-modules
+    std::optional<double> maxTemperature;     // watch --max-temp
+    std::optional<double> minLevel;           // watch --min-level
+    std::string listen;                       // exporter --listen ADDRESS:PORT
+    std::vector<std::string> devices;         // exporter --device NAME=ADDRESS[:PORT][/MODULES]
 };
 
 } // namespace tervane::cli

@@ -16,6 +16,7 @@
 #include "cli/ShowCommand.h"
 #include "cli/StoreInputCommand.h"
 #include "cli/TsOffCommand.h"
+#include "cli/WatchCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -30,6 +31,8 @@ namespace {
 
 constexpr int kMemoryMax = 99;
 constexpr int kTypeRowMax = 13;
+constexpr double kShortestIntervalS = 0.1;
+constexpr double kLongestIntervalS = 86400.0;
 
 using Factory = std::function<std::unique_ptr<Command>()>;
 
@@ -111,6 +114,16 @@ int main(int argc, char** argv) {
     auto* channels = add("channel-table", "write the standard 99-channel table into QAM_ch.ini", make<ChannelTableCommand>());
     channels->add_option("--table", a.table, "write under the loader's section of table 1..4")->check(CLI::Range(1, 4));
     channels->add_flag("--reset-memories", a.resetMemories, "reset every memory to the factory defaults and save");
+
+    auto* watch = add("watch", "repeated Read Data: one line per reading, with alarms", make<WatchCommand>());
+    watch->add_option("--interval", a.interval, "seconds from one reading to the next")
+        ->capture_default_str()->check(CLI::Range(kShortestIntervalS, kLongestIntervalS));
+    watch->add_option("--count", a.count, "stop after N readings (of every module with --all-modules)")
+        ->check(CLI::PositiveNumber);
+    watch->add_flag("--all-modules", a.allModules, "read every module of a quad device, one after the other");
+    watch->add_flag("--until-alarm", a.untilAlarm, "exit 1 at the first alarm");
+    watch->add_option("--max-temp", a.maxTemperature, "alarm when the module temperature is above C");
+    watch->add_option("--min-level", a.minLevel, "alarm when the RF level is below DBUV");
 
     try {
         app.parse(argc, argv);

@@ -33,6 +33,12 @@ struct StreamOptions {
     std::uint32_t sourceAddress = 0x7F000001; // the device's own address, so streams come from it
 };
 
+// --drift: temperature and RF level wander, the QAM lock drops now and then.
+struct DriftOptions {
+    bool enabled = false;
+    std::uint64_t seed = 1;
+};
+
 struct SimOptions {
     std::uint16_t port = kDefaultControlPort; // 0 = ephemeral
     std::uint32_t bindAddress = 0x7F000001;   // host byte order, always inside 127.0.0.0/8
@@ -44,6 +50,7 @@ struct SimOptions {
     int resetSilenceMs = kDefaultResetSilenceMs;
     Misbehaviour misbehaviour;
     StreamOptions stream;
+    DriftOptions drift;
 };
 
 } // namespace tervane::sim
