@@ -36,7 +36,6 @@ struct CommandArguments {
     std::optional<int> table;                 // channel-table --table
     bool resetMemories = false;
     std::vector<std::string> assignments;     // set FIELD=VALUE...
-<<<<<<< HEAD
     double interval = 2.0;                    // watch, exporter --interval (seconds)
     std::optional<int> count;                 // watch --count
     bool untilAlarm = false;                  // watch --until-alarm
@@ -45,13 +44,11 @@ struct CommandArguments {
     std::optional<double> minLevel;           // watch --min-level
     std::string listen;                       // exporter --listen ADDRESS:PORT
     std::vector<std::string> devices;         // exporter --device NAME=ADDRESS[:PORT][/MODULES]
-=======
     std::optional<std::int64_t> rate;         // plan --rate, TS bit/s
     int packetSize = 188;                     // plan --packet-size
     double headroom = 10.0;                   // plan --headroom, percent
     bool apply = false;                       // plan --apply
     int row = 1;                              // plan --row, 1 = the best
->>>>>>> main
 };
 
 } // namespace tervane::cli

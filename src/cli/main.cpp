@@ -4,6 +4,7 @@
 #include "cli/ChannelTableCommand.h"
 #include "cli/CommandContext.h"
 #include "cli/EstimateCommand.h"
+#include "cli/ExporterCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/ImageCommand.h"
 #include "cli/InputCommand.h"
@@ -34,6 +35,7 @@ constexpr int kMemoryMax = 99;
 constexpr int kTypeRowMax = 13;
 constexpr double kShortestIntervalS = 0.1;
 constexpr double kLongestIntervalS = 86400.0;
+constexpr double kShortestExporterIntervalS = 0.5; // a poll may take a Query and a Read Data wait
 
 using Factory = std::function<std::unique_ptr<Command>()>;
 
@@ -116,7 +118,6 @@ int main(int argc, char** argv) {
     channels->add_option("--table", a.table, "write under the loader's section of table 1..4")->check(CLI::Range(1, 4));
     channels->add_flag("--reset-memories", a.resetMemories, "reset every memory to the factory defaults and save");
 
-<<<<<<< HEAD
     auto* watch = add("watch", "repeated Read Data: one line per reading, with alarms", make<WatchCommand>());
     watch->add_option("--interval", a.interval, "seconds from one reading to the next")
         ->capture_default_str()->check(CLI::Range(kShortestIntervalS, kLongestIntervalS));
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
     watch->add_flag("--until-alarm", a.untilAlarm, "exit 1 at the first alarm");
     watch->add_option("--max-temp", a.maxTemperature, "alarm when the module temperature is above C");
     watch->add_option("--min-level", a.minLevel, "alarm when the RF level is below DBUV");
-=======
+
     auto* plan = add("plan", "which constellation and symbol rate carry a stream with headroom", make<PlanCommand>());
     auto* planSample = plan->add_option("--sample", a.sampleFile, "a saved raw sample: its rate, packet size and null packets");
     plan->add_option("--rate", a.rate, "TS bit rate in bit/s")->excludes(planSample);
@@ -138,7 +139,12 @@ int main(int argc, char** argv) {
     plan->add_option("--type", a.typeRow, "device type row 0..13 (PLL models take the NCO as pll=)")->check(CLI::Range(0, kTypeRowMax));
     plan->add_flag("--pcr-variant", a.pcrVariant, "the QV-321P / QV-324P variant");
     planApply->needs(plan->get_option("--memory"));
->>>>>>> main
+
+    auto* exporter = add("exporter", "HTTP /metrics for Prometheus: the last readings of every device", make<ExporterCommand>());
+    exporter->add_option("--listen", a.listen, "ADDRESS:PORT to serve on, e.g. 127.0.0.1:9464 (port 0: any free)")->required();
+    exporter->add_option("--device", a.devices, "NAME=ADDRESS[:PORT][/MODULES], once per device")->required();
+    exporter->add_option("--interval", a.interval, "seconds from one poll of a device to the next")
+        ->capture_default_str()->check(CLI::Range(kShortestExporterIntervalS, kLongestIntervalS));
 
     try {
         app.parse(argc, argv);
