@@ -1,26 +1,19 @@
 #include "cli/AnalyzeCommand.h"
 
 #include "cli/CommandContext.h"
+#include "cli/DetailsOutput.h"
 #include "cli/ExitStatus.h"
+#include "cli/SampleFile.h"
 #include "cli/SampleOutput.h"
 
 namespace tervane::cli {
 
-namespace {
-constexpr std::size_t kSampleStreamSize = 10'000'000; // the window's sample stream
-} // namespace
-
 int AnalyzeCommand::run(CommandContext& context) {
     const std::string& path = context.arguments().file;
-    std::string error;
-    const auto bytes = readWholeFile(path, error);
-    if (!bytes) return context.fail(kExitLocalFailure, "cannot read " + path + ": " + error + "; give the path of a saved sample");
-    if (bytes->size() > kSampleStreamSize)
-        return context.fail(kExitUsageError, path + " is larger than a sample can be (10,000,000 bytes); give a file saved by sample --save");
-    const AnalysedSample sample = analyseSample(*bytes);
-    if (context.options().json) context.out() << sampleJson(sample).dump() << '\n';
-    else printSample(context.out(), sample);
-    return kExitSuccess;
+    const SampleFile file = readSampleFile(path);
+    if (file.failure != SampleFile::Failure::None) return failSampleFile(context, path, file);
+    const AnalysedSample sample = analyseSample(file.bytes());
+    return reportSample(context, sample);
 }
 
 } // namespace tervane::cli

@@ -30,8 +30,11 @@ struct CommandArguments {
     bool pcrVariant = false;
     std::optional<std::string> outFile;       // image --out
     bool store = false;                       // program --store
+    bool verify = false;                      // program --verify
     std::optional<std::string> saveFile;      // sample --save
     std::string file;                         // analyze FILE
+    bool details = false;                     // sample/analyze --details
+    std::optional<std::string> saveTsFile;    // sample/analyze --save-ts
     std::optional<std::string> sampleFile;    // estimate --sample
     std::optional<int> table;                 // channel-table --table
     bool resetMemories = false;
@@ -43,12 +46,13 @@ struct CommandArguments {
     std::optional<double> maxTemperature;     // watch --max-temp
     std::optional<double> minLevel;           // watch --min-level
     std::string listen;                       // exporter --listen ADDRESS:PORT
-    std::vector<std::string> devices;         // exporter --device NAME=ADDRESS[:PORT][/MODULES]
+    std::vector<std::string> devices;         // exporter, export-headend --device NAME=ADDRESS[:PORT]...
     std::optional<std::int64_t> rate;         // plan --rate, TS bit/s
     int packetSize = 188;                     // plan --packet-size
     double headroom = 10.0;                   // plan --headroom, percent
     bool apply = false;                       // plan --apply
     int row = 1;                              // plan --row, 1 = the best
+    bool dryRun = false;                      // apply --dry-run
 };
 
 } // namespace tervane::cli

@@ -2,6 +2,7 @@
 
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/SampleFile.h"
 #include "cli/SampleOutput.h"
 #include "cli/SetCommand.h"
 #include "config/ConfigurationImage.h"
@@ -83,12 +84,9 @@ int PlanCommand::run(CommandContext& context) {
     const CommandArguments& a = context.arguments();
     ts::PlannerInput input;
     if (a.sampleFile) {
-        std::string error;
-        const auto bytes = readWholeFile(*a.sampleFile, error);
-        if (!bytes)
-            return context.fail(kExitLocalFailure,
-                                "cannot read " + *a.sampleFile + ": " + error + "; give a file saved by sample --save");
-        const AnalysedSample sample = analyseSample(*bytes);
+        const SampleFile file = readSampleFile(*a.sampleFile);
+        if (file.failure != SampleFile::Failure::None) return failSampleFile(context, *a.sampleFile, file);
+        const AnalysedSample sample = analyseSample(file.bytes());
         const auto fromSample = ts::plannerInputFromAnalysis(*sample.table, a.headroom);
         if (!fromSample)
             return context.fail(kExitUsageError, *a.sampleFile +

@@ -1,6 +1,7 @@
 #include "cli/SampleCommand.h"
 
 #include "cli/CommandContext.h"
+#include "cli/DetailsOutput.h"
 #include "cli/DeviceOutput.h"
 #include "cli/ExitStatus.h"
 #include "cli/SampleOutput.h"
@@ -67,9 +68,7 @@ int SampleCommand::run(CommandContext& context) {
                                                        "; choose another --save file");
     }
     const AnalysedSample analysed = analyseSample(sample);
-    if (context.options().json) context.out() << sampleJson(analysed).dump() << '\n';
-    else printSample(context.out(), analysed);
-    return kExitSuccess;
+    return reportSample(context, analysed);
 }
 
 } // namespace tervane::cli

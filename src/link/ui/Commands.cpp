@@ -45,13 +45,6 @@ std::int64_t answerLength() {
     return socketModule ? link::TFormRA::tag(socketModule->IdUDPServer2) : 0;
 }
 
-// Stops repeated reading and selects "Single", as every general command does first.
-void stopRepeatedReading(TFormQ& form) {
-    form.Timer2->stop();
-    form.RadioButton2->setChecked(true);
-    form.RadioButton1->setChecked(false);
-}
-
 void clearIdentityLabels(TFormQ& form) {
     form.Label38->setText(QString());
     form.Label39->setText(QStringLiteral("Type:"));
@@ -107,7 +100,7 @@ void setTypeComboText(QComboBox* combo, const QString& text) {
 
 void TFormQ::Query_gomb() {
     operationState = OperationState::Query;
-    stopRepeatedReading(*this);
+    stopRepeatedReading();
     clearIdentityLabels(*this);
     // The LED turns green only once the request is out; a failed send shows red instead.
     if (sendToController(*this, link::buildQueryDatagram())) setColor(Panel24, kLedOn);
@@ -117,7 +110,7 @@ void TFormQ::Query_gomb() {
 
 void TFormQ::Reset_Gomb() {
     operationState = OperationState::Reset;
-    stopRepeatedReading(*this);
+    stopRepeatedReading();
     ledOn();
     const bool sent = sendToController(*this, link::buildResetDatagram());
     deactivateControlServer();
@@ -136,7 +129,7 @@ void TFormQ::Input_Selector_gombok_valtoznak() {
     const std::int64_t previous = tagOf(SpeedButton13);
     setTag(SpeedButton13, mask);
     if (mask == previous) return;
-    stopRepeatedReading(*this);
+    stopRepeatedReading();
     ledOn();
     operationState = OperationState::InputSelectorStep1;
     clearIdentityLabels(*this);
@@ -145,7 +138,7 @@ void TFormQ::Input_Selector_gombok_valtoznak() {
 }
 
 void TFormQ::Store_Output_Selector_gomb() {
-    stopRepeatedReading(*this);
+    stopRepeatedReading();
     ledOn();
     operationState = OperationState::StoreOutputSelector;
     clearIdentityLabels(*this);
@@ -155,7 +148,7 @@ void TFormQ::Store_Output_Selector_gomb() {
 
 void TFormQ::TS_off_Gomb() {
     operationState = OperationState::TsOff;
-    stopRepeatedReading(*this);
+    stopRepeatedReading();
     ledOn();
     sendToController(*this, link::buildTsOffDatagram());
     armTimer1(*this, kCommandWaitMs);
@@ -185,25 +178,26 @@ void TFormQ::Timer1_csenget_ACK_jott() {
     Label41->setText(QStringLiteral("Comment:"));
 
     const int type = reply.typeCode;
+    const std::int64_t previousRow = tagOf(ComboBox10);
     // Describe type also writes the band label and parks the code in the combo's tag.
     describeType(type);
     Label38->setText(qs(describeTypeCode(type)));
-    ComboBox10->setCurrentIndex(type & kMaskBits); // provisional, replaced below for known types
-    setTypeComboText(ComboBox10, QStringLiteral("  QV-%1").arg(type));
     Label39->setText(QStringLiteral("Type: QV-%1").arg(type));
     setTag(Label39, type);
 
-    showModuleCount(*this, link::isQuadType(reply.typeCode));
-
-    // Types without a row keep the provisional one; a value past the last row selects nothing.
-    const int row = rowForTypeCode(type).value_or(type & kMaskBits);
-    const int rowCount = static_cast<int>(modulatorTypes().size());
-    ComboBox10->setCurrentIndex(row < rowCount ? row : -1);
-    setTag(ComboBox10, row < rowCount ? row : -1);
-
-    ipInputLayout();
-    selectTypeRow(static_cast<int>(tagOf(ComboBox10)));
-    CheckRfBand();
+    if (const std::optional<int> row = rowForTypeCode(type)) {
+        setTypeComboText(ComboBox10, QStringLiteral("  QV-%1").arg(type));
+        showModuleCount(*this, link::isQuadType(reply.typeCode));
+        ComboBox10->setCurrentIndex(*row);
+        setTag(ComboBox10, *row);
+        ipInputLayout();
+        selectTypeRow(*row);
+        CheckRfBand();
+    } else {
+        // Not a modulator (analyser, converter, controller, unknown code): it is only
+        // described; the type row, the layout and the View menu stay as they were.
+        setTag(ComboBox10, previousRow);
+    }
 
     Label40->setText(QStringLiteral("Serial Number:   %1").arg(reply.serial));
     setTag(Label40, reply.serial);
