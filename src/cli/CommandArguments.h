@@ -53,6 +53,9 @@ struct CommandArguments {
     bool apply = false;                       // plan --apply
     int row = 1;                              // plan --row, 1 = the best
     bool dryRun = false;                      // apply --dry-run
+    std::optional<std::string> prefix;        // discover --prefix; absent: the window's prefix
+    int from = 1;                             // discover --from
+    int to = 254;                             // discover --to
 };
 
 } // namespace tervane::cli
