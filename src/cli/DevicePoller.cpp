@@ -58,7 +58,7 @@ void DevicePoller::run() {
             const ProbeAnswer status = probe.ask(link::buildQueryDatagram(), kQueryWaitMs, late);
             const link::StatusReply reply =
                 status.answer ? link::parseStatusReply(*status.answer) : link::StatusReply{};
-            if (status.answer && reply.knownHead && status.answer->size() >= link::kStatusReplyMinimumSize) {
+            if (status.answer && reply.knownHead && status.answer->size() > link::kStatusVersionMinorOffset) {
                 known = true;
                 monitor::DeviceInfo info{reply.typeCode, "QV-" + std::to_string(reply.typeCode), reply.serial,
                                          versionText(reply.versionMajor, reply.versionMinor)};
