@@ -2,6 +2,7 @@
 
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "cli/SampleOutput.h"
 
 namespace tervane::cli {
@@ -18,7 +19,7 @@ int AnalyzeCommand::run(CommandContext& context) {
     if (bytes->size() > kSampleStreamSize)
         return context.fail(kExitUsageError, path + " is larger than a sample can be (10,000,000 bytes); give a file saved by sample --save");
     const AnalysedSample sample = analyseSample(*bytes);
-    if (context.options().json) context.out() << sampleJson(sample).dump() << '\n';
+    if (context.options().json) printJson(context.out(), sampleJson(sample));
     else printSample(context.out(), sample);
     return kExitSuccess;
 }

@@ -3,6 +3,7 @@
 #include "app/DeviceCatalogue.h"
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 
 #include <string>
 
@@ -79,7 +80,7 @@ void printStatusOutcome(CommandContext& context, const link::StatusReply& reply,
     if (context.options().json) {
         nlohmann::ordered_json j = statusReplyJson(reply);
         if (!message.empty()) j["message"] = message;
-        context.out() << j.dump() << '\n';
+        printJson(context.out(), j);
         return;
     }
     printStatusReply(context.out(), reply);

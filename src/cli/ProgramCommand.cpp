@@ -3,6 +3,7 @@
 #include "cli/CommandContext.h"
 #include "cli/DeviceOutput.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "cli/ImageRequest.h"
 
 namespace tervane::cli {
@@ -38,7 +39,7 @@ int ProgramCommand::run(CommandContext& context) {
         j["RfFrequency"] = stored[settings::Field::RfFrequency];
         j["PllFrequency"] = stored[settings::Field::PllFrequency];
         j["message"] = kSuccessMessage;
-        context.out() << j.dump() << '\n';
+        printJson(context.out(), j);
     } else {
         context.out() << (mode == ImageMode::ProgramAndStore ? " Load Parameters and Store" : " Load Parameters without Store")
                       << "\n Modul Number\t" << request.module << "\n Settings from \tMemory " << request.memory << '\n'

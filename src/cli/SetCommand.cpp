@@ -2,6 +2,7 @@
 
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "cli/FieldAssignment.h"
 #include "cli/SettingsOutput.h"
 #include "common/Windows1252.h"
@@ -34,7 +35,7 @@ int SetCommand::run(CommandContext& context) {
         j["settings"] = settingsJson(edit.memory);
         j["comment"] = common::windows1252ToUtf8(edit.comment1252);
         j["notes"] = edit.notes;
-        context.out() << j.dump() << '\n';
+        printJson(context.out(), j);
     } else {
         for (const std::string& note : edit.notes) context.out() << note << '\n';
         context.out() << "Module " << module << ", Selected Memory:   M" << memory << " saved\n";

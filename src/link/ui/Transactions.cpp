@@ -110,7 +110,7 @@ void TFormQ::T4_olvasasiCiklus_kezelo() {
     if (socketModule) socketModule->deactivate(socketModule->IdUDPServer2);
     const std::int64_t length = socketModule ? link::TFormRA::tag(socketModule->IdUDPServer2) : 0;
     if (length == 0) {
-        Label41->setText(QStringLiteral("Not found device !   Device answer not received !"));
+        Label41->setText(noAnswerText(QStringLiteral("Not found device !   Device answer not received !")));
         return;
     }
     switch (operationState) {
