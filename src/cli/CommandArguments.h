@@ -30,12 +30,18 @@ struct CommandArguments {
     bool pcrVariant = false;
     std::optional<std::string> outFile;       // image --out
     bool store = false;                       // program --store
+    bool verify = false;                      // program --verify
     std::optional<std::string> saveFile;      // sample --save
     std::string file;                         // analyze FILE
     std::optional<std::string> sampleFile;    // estimate --sample
     std::optional<int> table;                 // channel-table --table
     bool resetMemories = false;
     std::vector<std::string> assignments;     // set FIELD=VALUE...
+    std::optional<std::int64_t> rate;         // plan --rate, TS bit/s
+    int packetSize = 188;                     // plan --packet-size
+    double headroom = 10.0;                   // plan --headroom, percent
+    bool apply = false;                       // plan --apply
+    int row = 1;                              // plan --row, 1 = the best
 };
 
 } // namespace tervane::cli

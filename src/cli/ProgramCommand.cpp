@@ -5,6 +5,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/JsonOutput.h"
 #include "cli/ImageRequest.h"
+#include "cli/ProgramVerify.h"
 
 namespace tervane::cli {
 
@@ -31,6 +32,20 @@ int ProgramCommand::run(CommandContext& context) {
                                                     " bytes instead of 25; read the device back to see what it holds");
 
     const settings::SettingsMemory stored = built.working.table.memory(request.module, request.memory);
+    std::optional<config::Verification> verification;
+    if (context.arguments().verify) {
+        const ReadBack readBack = readModuleBlock(link, request.module);
+        if (readBack.localFailure) return context.fail(kExitLocalFailure, "cannot read back: " + readBack.error);
+        if (!readBack.answered || readBack.moduleMissing)
+            return context.fail(kExitDeviceFailure, std::string(kSuccessMessage) + " but not verified: " + readBack.error);
+        const std::size_t start = std::size_t(request.module - 1) * config::kModuleBlockSize;
+        verification = verifyAgainst(std::span(built.result.image).subspan(start, config::kModuleBlockSize), readBack,
+                                     request.typeRow, request.pcrVariant);
+        if (!verification->verified()) {
+            for (const std::string& line : verification->lines()) context.err() << line << '\n';
+        }
+    }
+    const int status = verification && !verification->verified() ? kExitDeviceFailure : kExitSuccess;
     if (context.options().json) {
         nlohmann::ordered_json j;
         j["module"] = request.module;
@@ -39,13 +54,18 @@ int ProgramCommand::run(CommandContext& context) {
         j["RfFrequency"] = stored[settings::Field::RfFrequency];
         j["PllFrequency"] = stored[settings::Field::PllFrequency];
         j["message"] = kSuccessMessage;
+        if (verification) j["verify"] = verificationJson(*verification);
         printJson(context.out(), j);
     } else {
         context.out() << (mode == ImageMode::ProgramAndStore ? " Load Parameters and Store" : " Load Parameters without Store")
                       << "\n Modul Number\t" << request.module << "\n Settings from \tMemory " << request.memory << '\n'
                       << kSuccessMessage << '\n';
+        if (verification) {
+            if (verification->verified()) context.out() << config::kVerifiedMessage << '\n';
+            else context.err() << "tervanectl: " << verification->verdict() << '\n';
+        }
     }
-    return kExitSuccess;
+    return status;
 }
 
 } // namespace tervane::cli

@@ -7,6 +7,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/ImageCommand.h"
 #include "cli/InputCommand.h"
+#include "cli/PlanCommand.h"
 #include "cli/ProgramCommand.h"
 #include "cli/QueryCommand.h"
 #include "cli/ReadCommand.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     auto* program = add("program", "build the image and send Load Data", make<ProgramCommand>());
     program->add_option("--memory", a.memory, "memory 0..99")->required()->check(CLI::Range(0, kMemoryMax));
     program->add_flag("--store", a.store, "program and store (operation 7)");
+    program->add_flag("--verify", a.verify, "read back after the acknowledgement and compare; exit 1 on a difference");
     addImageOptions(program, a);
 
     add("sample", "take a TS sample and analyse it", make<SampleCommand>())
@@ -111,6 +113,18 @@ int main(int argc, char** argv) {
     auto* channels = add("channel-table", "write the standard 99-channel table into QAM_ch.ini", make<ChannelTableCommand>());
     channels->add_option("--table", a.table, "write under the loader's section of table 1..4")->check(CLI::Range(1, 4));
     channels->add_flag("--reset-memories", a.resetMemories, "reset every memory to the factory defaults and save");
+
+    auto* plan = add("plan", "which constellation and symbol rate carry a stream with headroom", make<PlanCommand>());
+    auto* planSample = plan->add_option("--sample", a.sampleFile, "a saved raw sample: its rate, packet size and null packets");
+    plan->add_option("--rate", a.rate, "TS bit rate in bit/s")->excludes(planSample);
+    plan->add_option("--packet-size", a.packetSize, "188 or 204 (with --rate)")->capture_default_str()->check(CLI::IsMember({188, 204}));
+    plan->add_option("--headroom", a.headroom, "wanted headroom in percent, 0..90")->capture_default_str();
+    auto* planApply = plan->add_flag("--apply", a.apply, "write the chosen row into --memory as set does");
+    plan->add_option("--memory", a.memory, "memory 1..99 for --apply")->check(CLI::Range(0, kMemoryMax));
+    plan->add_option("--row", a.row, "the row to apply (default 1, the best)")->capture_default_str();
+    plan->add_option("--type", a.typeRow, "device type row 0..13 (PLL models take the NCO as pll=)")->check(CLI::Range(0, kTypeRowMax));
+    plan->add_flag("--pcr-variant", a.pcrVariant, "the QV-321P / QV-324P variant");
+    planApply->needs(plan->get_option("--memory"));
 
     try {
         app.parse(argc, argv);

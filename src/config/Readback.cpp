@@ -37,17 +37,19 @@ const std::array<const char*, 9> kBandTexts = {
 
 bool isQuad(int type) { return type == 9 || type == 12 || type == 13; }
 
+// 64-bit product with the wrap of two's complement, never undefined.
+std::int64_t wrappingMultiply(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
+}
+
+} // namespace
+
 // Word to kS/s, rounded to nearest so that a rate written by the image writer reads back unchanged.
 std::int32_t symbolRateOfWord(std::uint32_t word) {
     const std::int64_t scaled = std::int64_t{word} * 1000000;
     std::int64_t rate = scaled / kSymbolRateWordFactor64;
     if (scaled % kSymbolRateWordFactor64 > kSymbolRateWordFactor64 / 2) ++rate;
     return static_cast<std::int32_t>(rate);
-}
-
-// 64-bit product with the wrap of two's complement, never undefined.
-std::int64_t wrappingMultiply(std::int64_t a, std::int64_t b) {
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
 }
 
 // NCO frequency back from the stuffing divider: the 100 MHz byte clock over the mean divisor.
@@ -73,6 +75,8 @@ std::int64_t ncoFromStuffing(std::span<const std::uint8_t> b) {
     }
     return z / 8;
 }
+
+namespace {
 
 void decodeRfLevelUpToNine(std::span<const std::uint8_t> b, bool dbm, ReadbackResult& out) {
     const std::uint8_t position = b[block::kRfLevelA];
@@ -211,7 +215,7 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
     if (b[block::kOperation] > kModuleMissingMarker) {                        // step 2
         out.moduleMissing = true;
         out.moduleMissingMessage = "QAM Module - " + std::to_string(out.module) +
-                                   " not found !\rClick Query button to select the Type of Device !";
+                                   " not found !\nClick Query button to select the Type of Device !";
         return out;
     }
 

@@ -23,4 +23,10 @@ struct ReadbackInputs {
 
 ReadbackResult DecodeReadback(const ReadbackInputs& inputs);
 
+// The decoder's conversions of single block fields, also used to compare blocks.
+// Symbol-rate word to kS/s, rounded so that a written rate reads back unchanged.
+std::int32_t symbolRateOfWord(std::uint32_t word);
+// NCO frequency in Hz from the stuffing-divider bytes 85..98 of a 250-byte block.
+std::int64_t ncoFromStuffing(std::span<const std::uint8_t> block);
+
 } // namespace tervane::config

@@ -79,6 +79,10 @@ bool DeviceModel::applyLoadData(int module, std::span<const std::uint8_t> datagr
     if (operation != kOperationProgram && operation != kOperationProgramAndStore) return true; // nothing to apply
     takeCalibration(incoming, m_live.calibration);
     const auto index = static_cast<std::size_t>(module - 1);
+    for (const config::ProgrammedField field : m_options.misbehaviour.ignoredProgramFields)
+        for (const config::FieldBits& bits : config::programmedFieldBits(field, m_live.typeIndex))
+            incoming[bits.offset] = static_cast<std::uint8_t>((incoming[bits.offset] & ~bits.mask) |
+                                                              (m_programmed[index][bits.offset] & bits.mask));
     m_programmed[index] = incoming;
     if (operation == kOperationProgramAndStore) m_kept[index] = incoming;
     return true;

@@ -2,6 +2,7 @@
 
 #include "sim/UdpSocket.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -59,6 +60,17 @@ SimCommandLine parseSimCommandLine(const std::vector<std::string>& args) {
             o.misbehaviour.wrongHead = true;
         } else if (a == "--wrong-size") {
             o.misbehaviour.wrongSize = true;
+        } else if (a == "--ignore-program") {
+            if (!hasValue) out.error = "--ignore-program needs FIELD[,FIELD...]";
+            for (std::size_t from = 0; hasValue && out.error.empty() && from <= value.size();) {
+                const std::size_t comma = std::min(value.find(',', from), value.size());
+                const std::string key = value.substr(from, comma - from);
+                if (const auto field = config::programmedFieldByKey(key)) o.misbehaviour.ignoredProgramFields.push_back(*field);
+                else out.error = "--ignore-program: unknown field '" + key + "' (rf, constellation, rolloff, symbolrate, if, "
+                                 "spectrum, fec, interleaving, deburst, inserter, remover, nco, pll, level)";
+                from = comma + 1;
+            }
+            ++i;
         } else if (a == "--duplicate") {
             o.misbehaviour.duplicate = true;
         } else if (a == "--counters-near-wrap") {
@@ -130,6 +142,9 @@ std::string simUsage() {
            "  --wrong-size          answers carry one byte too many\n"
            "  --delay MS            answer MS milliseconds late\n"
            "  --duplicate           send every answer twice\n"
+           "  --ignore-program F,.. acknowledge Load Data but keep these fields (rf, constellation,\n"
+           "                        rolloff, symbolrate, if, spectrum, fec, interleaving, deburst,\n"
+           "                        inserter, remover, nco, pll, level)\n"
            "Stream (on \"Send TS to Me\", always to 127.0.0.1):\n"
            "  --ts-file FILE        play FILE in a loop instead of a generated stream\n"
            "  --ts-rate BITS        TS bit rate in bit/s (default 4000000)\n"

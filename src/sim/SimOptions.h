@@ -2,8 +2,11 @@
 // Everything a simulated QV-Net controller can be told at start: who it is, how it
 // misbehaves on demand, and what it streams on "Send TS to Me".
 
+#include "config/ProgramVerification.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tervane::sim {
 
@@ -19,6 +22,9 @@ struct Misbehaviour {
     bool wrongSize = false; // answers carry one zero byte more than their format
     int delayMs = 0;        // each answer leaves this long after its request
     bool duplicate = false; // each answer is sent twice
+    // Load Data leaves these fields as they were, acknowledged all the same: a device that
+    // silently did not take a setting.
+    std::vector<config::ProgrammedField> ignoredProgramFields;
 };
 
 struct StreamOptions {

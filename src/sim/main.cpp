@@ -56,11 +56,14 @@ int main(int argc, char** argv) {
                   << (o.stream.dropEvery > 0 ? ", dropping every " + std::to_string(o.stream.dropEvery) : "")
                   << (o.stream.countersNearWrap ? ", counters near wrap" : "") << "\n";
         const Misbehaviour& m = o.misbehaviour;
-        if (m.silent || m.wrongHead || m.wrongSize || m.delayMs > 0 || m.duplicate)
+        if (m.silent || m.wrongHead || m.wrongSize || m.delayMs > 0 || m.duplicate || !m.ignoredProgramFields.empty()) {
             std::cout << "misbehaving:" << (m.silent ? " silent" : "") << (m.wrongHead ? " wrong-head" : "")
                       << (m.wrongSize ? " wrong-size" : "")
                       << (m.delayMs > 0 ? " delay " + std::to_string(m.delayMs) + " ms" : "")
-                      << (m.duplicate ? " duplicate" : "") << "\n";
+                      << (m.duplicate ? " duplicate" : "");
+            for (const auto field : m.ignoredProgramFields) std::cout << " ignores " << tervane::config::programmedFieldKey(field);
+            std::cout << "\n";
+        }
         std::cout << "Ctrl+C ends." << std::endl;
     }
     int signal = 0;

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -132,6 +133,13 @@ TEST_F(Menus, AboutBoxDisablesTheMainWindowUntilClosed) {
 
     formQ->QS3101->trigger();
     box->close();
+    EXPECT_TRUE(formQ->isEnabled());
+
+    formQ->QS3101->trigger();
+    ASSERT_FALSE(formQ->isEnabled());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &escape);
+    EXPECT_FALSE(box->isVisible());
     EXPECT_TRUE(formQ->isEnabled());
 }
 

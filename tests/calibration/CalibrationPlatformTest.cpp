@@ -13,6 +13,7 @@
 #include <QHostAddress>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -201,6 +202,27 @@ TEST_F(CalibrationPlatform, EscapeAndTitleBarCloseReenableTheMainWindow) {
     cal->close();
     EXPECT_FALSE(cal->isVisible());
     EXPECT_TRUE(formQ->isEnabled());
+}
+
+TEST_F(CalibrationPlatform, ReturnPressesNoButtonAnywhereOnThePlatform) {
+    formQ->lastReadback[3] = 0; // a press would store -200
+    open();
+    app::setTag(cal->Button2, 13536);
+    QWidget* targets[] = {cal, cal->Memo1, cal->ComboBox1, cal->RadioGroup1->findChild<QRadioButton*>(), cal->Button2};
+    for (QWidget* target : targets) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &press);
+        }
+        EXPECT_EQ(app::tagOf(cal->Button2), 13536) << target->objectName().toStdString();
+    }
+    EXPECT_EQ(cal->pending(), 0);
+    EXPECT_TRUE(cal->isVisible());
+    for (QPushButton* button : cal->findChildren<QPushButton*>()) {
+        EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+        EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
+    }
+    cal->CloseCalibration_Gomb();
 }
 
 } // namespace

@@ -115,7 +115,7 @@ TEST(Readback, MissingModuleStopsTheDecode) {
     a.at(2, 0) = 0xFF;
     const ReadbackResult r = decode(a, 2);
     EXPECT_TRUE(r.moduleMissing);
-    EXPECT_EQ(r.moduleMissingMessage, "QAM Module - 2 not found !\rClick Query button to select the Type of Device !");
+    EXPECT_EQ(r.moduleMissingMessage, "QAM Module - 2 not found !\nClick Query button to select the Type of Device !");
     settings::SettingsSet set;
     set.table.setValue(2, Field::IfFrequency, 0, 123);
     r.applyTo(set);

@@ -57,4 +57,16 @@ INSTANTIATE_TEST_SUITE_P(Each, SimCommandLineRefuses,
                                            std::vector<std::string>{"--bind", "10.201.36.101"},
                                            std::vector<std::string>{"--bind", "127.0.0"},
                                            std::vector<std::string>{"--bind"},
+                                           std::vector<std::string>{"--ignore-program"},
+                                           std::vector<std::string>{"--ignore-program", "rf,bogus"},
+                                           std::vector<std::string>{"--ignore-program", "rf,"},
                                            std::vector<std::string>{"--bogus"}));
+
+TEST(SimCommandLine, IgnoreProgramTakesAListOfFields) {
+    const auto c = parseSimCommandLine({"--ignore-program", "symbolrate,rf", "--port", "0"});
+    ASSERT_EQ(c.error, "");
+    EXPECT_EQ(c.options.misbehaviour.ignoredProgramFields,
+              (std::vector<tervane::config::ProgrammedField>{tervane::config::ProgrammedField::SymbolRate,
+                                                             tervane::config::ProgrammedField::RfFrequency}));
+    EXPECT_EQ(c.options.port, 0);
+}

@@ -230,6 +230,9 @@ public:
     void sendReadData();
     void sendLoadData();
     void Single_Continous();
+    // Stops Timer2 and selects "Single"; Button10 comes back at once unless the LED is still on
+    // (then its timer brings it back). Every caller that ends repeated reading goes through here.
+    void stopRepeatedReading();
     void T2_Ismetelt_olvasas_kezdodik();
     void T4_olvasasiCiklus_kezelo();
     void ReadOnly_Programming1();

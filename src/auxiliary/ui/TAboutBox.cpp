@@ -32,12 +32,14 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     OKButton->setObjectName("OKButton");
     OKButton->setGeometry(160, 170, 80, 26);
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    // Escape rejects the box without a close event; every way out must enable the main window.
+    connect(this, &QDialog::finished, this, &TAboutBox::About_OnClose);
     Version->installEventFilter(this);
 }
 
 void TAboutBox::OKButtonClick() {
     if (app::TFormQ* formQ = app::forms().FormQ) formQ->setEnabled(true);
-    hide();
+    accept();
 }
 
 void TAboutBox::About_OnClose() {

@@ -61,6 +61,12 @@ TFormCal::TFormCal(QWidget* parent) : QDialog(parent) {
     setWindowTitle("   Calibration Platform");
     setFixedSize(680, 470);
     createControls();
+    // Return must never press a button the operator did not choose: "RF Level Calibration"
+    // would overwrite the calibration value, so no button of the platform is a default one.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 
     confirmOpen = [] {
         app::TFormQ* formQ = app::forms().FormQ;

@@ -96,6 +96,8 @@ void TFormQ::DecodeReadback() {
     if (cal) cal->setPending(0);
 
     if (r.moduleMissing) {                                                  // step 2
+        // Repeated reading would open another copy of the message every period behind it.
+        stopRepeatedReading();
         const QPoint at = pos() + kModuleMissingOffset;
         if (showModuleMissing) showModuleMissing(qs(r.moduleMissingMessage), at);
         else showModuleMissingDialog(this, qs(r.moduleMissingMessage), at);
@@ -110,6 +112,11 @@ void TFormQ::DecodeReadback() {
     // The adaptation may leave rows without a View item unselected; the device's type stands.
     config::setComboRow(ComboBox10, r.typeIndex);
     setTag(ComboBox10, r.typeIndex);
+    // The module selector may have brought back the module remembered for quad types; the
+    // display and the editors belong to the decoded module, so it is made current first.
+    QToolButton* moduleButtons[] = {SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7};
+    currentModule = r.module;
+    moduleGroup->setDown(moduleButtons[r.module - 1]);
     showMemory();
     r.applyTo(working);
 
@@ -117,11 +124,7 @@ void TFormQ::DecodeReadback() {
 
     Panel15->setText(qs(r.panel15Text));                                    // step 5
     setColor(Panel15, r.panel15Colour);
-    QToolButton* moduleButtons[] = {SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7};
     for (QToolButton* b : moduleButtons) b->setEnabled(r.moduleButtonsEnabled);
-    // The display belongs to the decoded module: 1 on a single device, else the one read.
-    currentModule = r.module;
-    moduleGroup->setDown(moduleButtons[r.module - 1]);
 
     Label32->setText(qs(r.label32Text));                                    // step 6
     config::setGaugeProgress(Gauge2, r.gauge2Progress);

@@ -46,13 +46,6 @@ std::int64_t answerLength() {
     return socketModule ? link::TFormRA::tag(socketModule->IdUDPServer2) : 0;
 }
 
-// Stops repeated reading and selects "Single", as every general command does first.
-void stopRepeatedReading(TFormQ& form) {
-    form.Timer2->stop();
-    form.RadioButton2->setChecked(true);
-    form.RadioButton1->setChecked(false);
-}
-
 void clearIdentityLabels(TFormQ& form) {
     form.Label38->setText(QString());
     form.Label39->setText(QStringLiteral("Type:"));
@@ -108,7 +101,7 @@ void setTypeComboText(QComboBox* combo, const QString& text) {
 
 void TFormQ::Query_gomb() {
     operationState = OperationState::Query;
-    stopRepeatedReading(*this);
+    stopRepeatedReading();
     clearIdentityLabels(*this);
     // The LED turns green only once the request is out; a failed send shows red instead.
     if (sendToController(*this, link::buildQueryDatagram())) setColor(Panel24, kLedOn);
@@ -118,7 +111,7 @@ void TFormQ::Query_gomb() {
 
 void TFormQ::Reset_Gomb() {
     operationState = OperationState::Reset;
-    stopRepeatedReading(*this);
+    stopRepeatedReading();
     ledOn();
     const bool sent = sendToController(*this, link::buildResetDatagram());
     deactivateControlServer();
@@ -137,7 +130,7 @@ void TFormQ::Input_Selector_gombok_valtoznak() {
     const std::int64_t previous = tagOf(SpeedButton13);
     setTag(SpeedButton13, mask);
     if (mask == previous) return;
-    stopRepeatedReading(*this);
+    stopRepeatedReading();
     ledOn();
     operationState = OperationState::InputSelectorStep1;
     clearIdentityLabels(*this);
@@ -146,7 +139,7 @@ void TFormQ::Input_Selector_gombok_valtoznak() {
 }
 
 void TFormQ::Store_Output_Selector_gomb() {
-    stopRepeatedReading(*this);
+    stopRepeatedReading();
     ledOn();
     operationState = OperationState::StoreOutputSelector;
     clearIdentityLabels(*this);
@@ -156,7 +149,7 @@ void TFormQ::Store_Output_Selector_gomb() {
 
 void TFormQ::TS_off_Gomb() {
     operationState = OperationState::TsOff;
-    stopRepeatedReading(*this);
+    stopRepeatedReading();
     ledOn();
     sendToController(*this, link::buildTsOffDatagram());
     armTimer1(*this, kCommandWaitMs);

@@ -36,12 +36,6 @@ void armTimer4(TFormQ& form) {
     form.Timer4->start();
 }
 
-void selectSingleReading(TFormQ& form) {
-    form.Timer2->stop();
-    form.RadioButton2->setChecked(true);
-    form.RadioButton1->setChecked(false);
-}
-
 int typeComboRow(const TFormQ& form) { return static_cast<int>(tagOf(form.ComboBox10)); }
 
 } // namespace
@@ -89,11 +83,15 @@ void TFormQ::Single_Continous() {
         Timer2->start();
         Button10->setEnabled(false);
     } else {
-        RadioButton2->setChecked(true);
-        RadioButton1->setChecked(false);
-        Timer2->stop();
-        Button10->setEnabled(true);
+        stopRepeatedReading();
     }
+}
+
+void TFormQ::stopRepeatedReading() {
+    Timer2->stop();
+    RadioButton2->setChecked(true);
+    RadioButton1->setChecked(false);
+    if (!Timer3->isActive()) Button10->setEnabled(true);
 }
 
 void TFormQ::T2_Ismetelt_olvasas_kezdodik() {
@@ -140,7 +138,7 @@ void TFormQ::T4_olvasasiCiklus_kezelo() {
 }
 
 void TFormQ::ReadOnly_Programming1() {
-    selectSingleReading(*this);
+    stopRepeatedReading();
     Timer5->setInterval(kModeSwitchDelayMs);
     Timer5->start();
 }

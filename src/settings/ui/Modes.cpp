@@ -112,9 +112,7 @@ void enterReadingMode(TFormQ& f) {
 } // namespace
 
 void TFormQ::modeSwitch() {
-    Timer2->stop();
-    RadioButton2->setChecked(true);
-    RadioButton1->setChecked(false);
+    stopRepeatedReading();
     parameterStoringEnabled = false;
 
     if (SpeedButton2->isChecked())

@@ -134,9 +134,7 @@ int estimateModule(const TFormQ& q) {
 } // namespace
 
 void TFormQ::TStest_gomb() {
-    RadioButton2->setChecked(true);
-    RadioButton1->setChecked(false);
-    Timer2->stop();
+    stopRepeatedReading();
     Button10->setEnabled(true);
     Label41->setText(qs(ts::kSamplingStarted));
     UpDown_IP_Address_Lepteto();

@@ -16,10 +16,12 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTime>
+#include <QTimer>
 #include <QToolButton>
 #include <utility>
 #include <vector>
@@ -72,6 +74,7 @@ protected:
         formQ->showModuleMissing = [this](const QString& text, const QPoint& at) {
             dialogs.push_back(text);
             dialogAt = at;
+            repeatingWhileShown = formQ->Timer2->isActive() || formQ->RadioButton1->isChecked();
         };
     }
     // The parameter lists as the editors hold them (constellation 6, roll-off 3, spectrum 3,
@@ -92,6 +95,7 @@ protected:
 
     QStringList dialogs;
     QPoint dialogAt;
+    bool repeatingWhileShown = false;
 };
 
 TEST_F(ReadbackWindowTest, TypicalBlockFillsMemoryZeroTheEditorsAndTheServiceList) {
@@ -288,12 +292,17 @@ TEST_F(ReadbackWindowTest, MissingModuleShowsTheDialogAndChangesNothingElse) {
     formQ->Label45->setText("before");
     app::setTag(formQ->ComboBox10, 12);
     formQ->pcrVariant = true;
+    formQ->RadioButton1->setChecked(true); // repeated reading runs
+    formQ->Single_Continous();
     Answer a;
     a.typical(2, 5);
     a.set(2, 0, {0xFF});
     deliver(a);
     ASSERT_EQ(dialogs.size(), 1);
-    EXPECT_EQ(dialogs.front(), "QAM Module - 2 not found !\rClick Query button to select the Type of Device !");
+    EXPECT_FALSE(repeatingWhileShown);
+    EXPECT_FALSE(formQ->Timer2->isActive());
+    EXPECT_TRUE(formQ->RadioButton2->isChecked());
+    EXPECT_EQ(dialogs.front(), "QAM Module - 2 not found !\nClick Query button to select the Type of Device !");
     EXPECT_EQ(dialogAt, formQ->pos() + QPoint(247, 475));
     EXPECT_EQ(formQ->Label30->text(), "before");
     EXPECT_EQ(formQ->Label45->text(), "before");
@@ -304,6 +313,27 @@ TEST_F(ReadbackWindowTest, MissingModuleShowsTheDialogAndChangesNothingElse) {
     EXPECT_EQ(working().comments.comment(2, 0), before.comments.comment(2, 0));
     EXPECT_EQ(app::memoLines(formQ->Memo2), QStringList({" Service Information", " "}));
     EXPECT_EQ(formQ->Panel11->text(), "Memory 0: Readback Data");
+}
+
+// A quad device read after a single type: the module selector brings back the module
+// remembered for quad types, but the read-back shows and edits the module it decoded.
+TEST_F(ReadbackWindowTest, QuadReadAfterASingleTypeShowsTheDecodedModule) {
+    formQ->selectTypeRow(12);
+    formQ->SpeedButton6->click(); // QAM 3
+    ASSERT_EQ(formQ->currentModule, 3);
+    formQ->selectTypeRow(5);
+    ASSERT_EQ(formQ->currentModule, 1);
+    working().selectedMemory[0] = 4;
+    working().selectedMemory[2] = 4;
+    working().comments.setComment(1, 4, "module one");
+    working().comments.setComment(3, 4, "module three");
+
+    Answer a;
+    a.typical(1, 12);
+    deliver(a);
+    EXPECT_EQ(formQ->currentModule, 1);
+    EXPECT_TRUE(formQ->SpeedButton4->isChecked());
+    EXPECT_EQ(formQ->Edit1->text(), "module one");
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <functional>
+#include <utility>
 
 namespace tervane::testsupport {
 namespace {
@@ -138,6 +140,40 @@ TEST_P(RepeatedReading, PeriodFollowsTheTypeRowUntilAModeButtonStopsIt) {
     EXPECT_TRUE(formQ->RadioButton2->isChecked());
     EXPECT_TRUE(formQ->Timer5->isActive());
     EXPECT_TRUE(waitIdle(formQ->Timer5, 1000));
+}
+
+// Every way of ending repeated reading leaves "Single" with a usable Button10, also when the
+// LED had already gone out (so no LED timer would bring the button back later).
+TEST_F(TransactionsTest, EveryStopOfRepeatedReadingGivesBackButton10) {
+    const std::pair<const char*, std::function<void()>> stoppers[] = {
+        {"Query", [this] { formQ->Button9->click(); }},
+        {"TS off", [this] { formQ->TS_off_Gomb(); }},
+        {"Store", [this] { formQ->Store_Output_Selector_gomb(); }},
+        {"Programming", [this] { formQ->SpeedButton2->click(); }},
+        {"Read Only", [this] { formQ->SpeedButton1->click(); }},
+    };
+    for (const auto& [name, stop] : stoppers) {
+        SCOPED_TRACE(name);
+        if (formQ->RadioButton1->isVisible()) {
+            formQ->RadioButton1->click();
+            ASSERT_TRUE(processEventsUntil([this] { return !peer->received().empty(); }, 3000));
+        } else { // Programming Mode hides the radio buttons: start it as the click would
+            formQ->RadioButton1->setChecked(true);
+            formQ->Single_Continous();
+        }
+        ASSERT_TRUE(waitIdle(formQ->Timer4));
+        ASSERT_TRUE(waitIdle(formQ->Timer3, 3000)); // the LED is out, Timer2 still runs
+        ASSERT_TRUE(formQ->Timer2->isActive());
+        ASSERT_FALSE(formQ->Button10->isEnabled());
+        stop();
+        ASSERT_TRUE(processEventsUntil([this] {
+            return !formQ->Timer1->isActive() && !formQ->Timer3->isActive() && !formQ->Timer5->isActive();
+        }, 3000));
+        EXPECT_FALSE(formQ->Timer2->isActive());
+        EXPECT_TRUE(formQ->RadioButton2->isChecked());
+        EXPECT_TRUE(formQ->Button10->isEnabled()) << formQ->Button10->text().toStdString();
+        peer->device().clearReceived();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, RepeatedReading,
