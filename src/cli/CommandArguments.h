@@ -33,6 +33,8 @@ struct CommandArguments {
     bool verify = false;                      // program --verify
     std::optional<std::string> saveFile;      // sample --save
     std::string file;                         // analyze FILE
+    bool details = false;                     // sample/analyze --details
+    std::optional<std::string> saveTsFile;    // sample/analyze --save-ts
     std::optional<std::string> sampleFile;    // estimate --sample
     std::optional<int> table;                 // channel-table --table
     bool resetMemories = false;
@@ -42,6 +44,8 @@ struct CommandArguments {
     double headroom = 10.0;                   // plan --headroom, percent
     bool apply = false;                       // plan --apply
     int row = 1;                              // plan --row, 1 = the best
+    bool dryRun = false;                      // apply --dry-run
+    std::vector<std::string> devices;         // export-headend --device NAME=ADDRESS[:PORT]
 };
 
 } // namespace tervane::cli

@@ -2,7 +2,11 @@
 
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+<<<<<<< HEAD
 #include "cli/JsonOutput.h"
+=======
+#include "cli/SampleFile.h"
+>>>>>>> main
 #include "cli/SampleOutput.h"
 #include "config/ParameterArithmetic.h"
 #include "ts/SymbolRateEstimate.h"
@@ -51,12 +55,10 @@ int EstimateCommand::run(CommandContext& context) {
 
     AnalysedSample sample;
     if (context.arguments().sampleFile) {
-        std::string error;
-        const auto bytes = readWholeFile(*context.arguments().sampleFile, error);
-        if (!bytes)
-            return context.fail(kExitLocalFailure, "cannot read " + *context.arguments().sampleFile + ": " + error +
-                                                       "; give a file saved by sample --save");
-        sample = analyseSample(*bytes);
+        const std::string& path = *context.arguments().sampleFile;
+        const SampleFile file = readSampleFile(path);
+        if (file.failure != SampleFile::Failure::None) return failSampleFile(context, path, file);
+        sample = analyseSample(file.bytes());
     } else {
         sample.table = std::make_unique<ts::ReportTable>();
     }

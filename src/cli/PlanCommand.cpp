@@ -2,7 +2,11 @@
 
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+<<<<<<< HEAD
 #include "cli/JsonOutput.h"
+=======
+#include "cli/SampleFile.h"
+>>>>>>> main
 #include "cli/SampleOutput.h"
 #include "cli/SetCommand.h"
 #include "config/ConfigurationImage.h"
@@ -84,12 +88,9 @@ int PlanCommand::run(CommandContext& context) {
     const CommandArguments& a = context.arguments();
     ts::PlannerInput input;
     if (a.sampleFile) {
-        std::string error;
-        const auto bytes = readWholeFile(*a.sampleFile, error);
-        if (!bytes)
-            return context.fail(kExitLocalFailure,
-                                "cannot read " + *a.sampleFile + ": " + error + "; give a file saved by sample --save");
-        const AnalysedSample sample = analyseSample(*bytes);
+        const SampleFile file = readSampleFile(*a.sampleFile);
+        if (file.failure != SampleFile::Failure::None) return failSampleFile(context, *a.sampleFile, file);
+        const AnalysedSample sample = analyseSample(file.bytes());
         const auto fromSample = ts::plannerInputFromAnalysis(*sample.table, a.headroom);
         if (!fromSample)
             return context.fail(kExitUsageError, *a.sampleFile +

@@ -1,6 +1,7 @@
 #include "cli/SampleCommand.h"
 
 #include "cli/CommandContext.h"
+#include "cli/DetailsOutput.h"
 #include "cli/DeviceOutput.h"
 #include "cli/ExitStatus.h"
 #include "cli/JsonOutput.h"
@@ -77,9 +78,13 @@ int SampleCommand::run(CommandContext& context) {
         context.noteFileChanged(*context.arguments().saveFile);
     }
     const AnalysedSample analysed = analyseSample(sample);
+<<<<<<< HEAD
     if (context.options().json) printJson(context.out(), sampleJson(analysed));
     else printSample(context.out(), analysed);
     return kExitSuccess;
+=======
+    return reportSample(context, analysed);
+>>>>>>> main
 }
 
 } // namespace tervane::cli

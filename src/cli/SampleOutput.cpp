@@ -1,10 +1,6 @@
 #include "cli/SampleOutput.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
 namespace tervane::cli {
 
@@ -82,20 +78,6 @@ void printSample(std::ostream& out, const AnalysedSample& sample) {
     const std::string_view discarded = (*sample.table)[ts::kSyncRecord].text.view();
     if (!discarded.empty()) out << "Discarded datagrams: " << discarded << " %\n";
     out << sample.analysis.label41 << '\n';
-}
-
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "read error";
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 } // namespace tervane::cli

@@ -31,7 +31,4 @@ std::vector<std::string> reportLines(const ts::SampleAnalysis& analysis);
 nlohmann::ordered_json sampleJson(const AnalysedSample& sample);
 void printSample(std::ostream& out, const AnalysedSample& sample);
 
-// Reads a whole file; empty optional (and a reason) when it cannot be read.
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::string& error);
-
 } // namespace tervane::cli

@@ -1,6 +1,7 @@
 // tervanectl: the window's commands from a shell. Parses the command line and dispatches.
 
 #include "cli/AnalyzeCommand.h"
+#include "cli/ApplyCommand.h"
 #include "cli/ChannelTableCommand.h"
 #include "cli/CommandContext.h"
 #include "cli/EstimateCommand.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     app.add_option("-p,--port", options.port, "controller port; default portCOM of QAM_ch.ini, else 56788")
         ->check(CLI::Range(1, 65535));
     app.add_option("--ts-port", options.tsPort, "stream port; default portTS, else 56789")->check(CLI::Range(1, 65535));
-    app.add_option("--local-port", options.localPort, "local UDP port for answers")->capture_default_str()->check(CLI::Range(1, 65535));
+    app.add_option("--local-port", options.localPort, "local UDP port for answers (0: any free port)")->capture_default_str()->check(CLI::Range(0, 65535));
     app.add_option("-w,--workdir", options.workdir, "folder of QAMdata.dta and QAM_ch.ini")->capture_default_str();
     app.add_option("-m,--module", options.module, "module 1..4; default the saved current module")->check(CLI::Range(1, 4));
     app.add_flag("--json", options.json, "print one JSON object on stdout");
@@ -100,9 +101,14 @@ int main(int argc, char** argv) {
     program->add_flag("--verify", a.verify, "read back after the acknowledgement and compare; exit 1 on a difference");
     addImageOptions(program, a);
 
-    add("sample", "take a TS sample and analyse it", make<SampleCommand>())
-        ->add_option("--save", a.saveFile, "keep the raw datagrams in this file");
-    add("analyze", "analyse a saved raw sample", make<AnalyzeCommand>())->add_option("FILE", a.file, "raw sample")->required();
+    auto* sample = add("sample", "take a TS sample and analyse it", make<SampleCommand>());
+    sample->add_option("--save", a.saveFile, "keep the raw datagrams in this file");
+    auto* analyze = add("analyze", "analyse a saved raw sample", make<AnalyzeCommand>());
+    analyze->add_option("FILE", a.file, "raw sample")->required();
+    for (CLI::App* sub : {sample, analyze}) {
+        sub->add_flag("--details", a.details, "also the PID table, programmes, stream health and PCR accuracy");
+        sub->add_option("--save-ts", a.saveTsFile, "save the reassembled stream as a .ts file");
+    }
 
     auto* estimate = add("estimate", "symbol-rate estimate", make<EstimateCommand>());
     estimate->add_option("--sample", a.sampleFile, "a saved raw sample to analyse first");
@@ -125,6 +131,15 @@ int main(int argc, char** argv) {
     plan->add_option("--type", a.typeRow, "device type row 0..13 (PLL models take the NCO as pll=)")->check(CLI::Range(0, kTypeRowMax));
     plan->add_flag("--pcr-variant", a.pcrVariant, "the QV-321P / QV-324P variant");
     planApply->needs(plan->get_option("--memory"));
+
+    auto* apply = add("apply", "bring every device of a headend file to what it says, and verify", make<ApplyCommand>());
+    apply->add_option("HEADEND", a.file, "the headend YAML file")->required();
+    apply->add_flag("--dry-run", a.dryRun, "only read back and print what differs");
+    apply->add_flag("--store", a.store, "program and store (operation 7)");
+
+    auto* exportHeadend = add("export-headend", "write a headend file from the devices' read-back", make<ExportHeadendCommand>());
+    exportHeadend->add_option("--device", a.devices, "NAME=ADDRESS[:PORT], once per device")->required();
+    exportHeadend->add_option("--out", a.outFile, "write the file here (default: standard output)");
 
     try {
         app.parse(argc, argv);

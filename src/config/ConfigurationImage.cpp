@@ -148,10 +148,17 @@ void WriteModuleBlock(const ImageInputs& in, ImageResult& result) {
     nco.putUInt32BE(ifNcoWord(mem[Field::IfFrequency]));
     b[block::kConstant61] = 1;
 
+    std::optional<BandCheck> typedBand;
     if (!in.useChannelTable) {                                                // step 4
         const RfFrequencyText typed = normalizeRfFrequencyText(in.rfFrequencyText);
         mem[Field::RfFrequency] = typed.rfFrequency;
-        result.rfBoxText = typed.displayText;
+        // The band check judges what was typed: a value beyond the 10..862 MHz clamp lies
+        // outside every band even when the clamped value would fall inside one.
+        typedBand = CheckRfBand(typed.rfFrequency, in.typeIndex);
+        if (typed.mhzClamped && typedBand->verdict == BandVerdict::InBand) {
+            typedBand->verdict = BandVerdict::OutOfBand;
+            typedBand->rfBoxColour = kColourOutOfBand;
+        }
     }
 
     const SynthesizerResult synth =                                           // step 5
@@ -159,7 +166,9 @@ void WriteModuleBlock(const ImageInputs& in, ImageResult& result) {
     mem[Field::RfFrequency] = synth.rfFrequency;
     std::copy(synth.bytes.begin(), synth.bytes.end(), b.begin() + block::kSynthesizer);
     result.rfFrequency = synth.rfFrequency;
-    result.band = CheckRfBand(synth.rfFrequency, in.typeIndex);
+    result.band = typedBand ? *typedBand : CheckRfBand(synth.rfFrequency, in.typeIndex);
+    // The box shows what is stored and programmed, after the synthesizer's clamp and rounding.
+    if (typedBand) result.rfBoxText = " " + formatRfFrequency(synth.rfFrequency) + " MHz";
 
     writeStuffing(mem, b);                                                    // step 6
 

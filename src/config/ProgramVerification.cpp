@@ -93,7 +93,7 @@ std::string symbolRateText(const Block& b) {
     return std::to_string(symbolRateOfWord(b.bigEndian(block::kSymbolRateWord, 3))) + " kS/s";
 }
 
-// The level code the block carries, as RfLevel holds it, and its text.
+// The level the block carries, as the operator reads it.
 std::string levelText(const Block& b, int type) {
     if (type == kType9) {
         const int code = (b.at(block::kType9LevelCode) - kRfLevelDbuvBase) * 2 + kRfLevelCodeBase + b.at(block::kType9HalfStep) / 5;
@@ -112,6 +112,15 @@ std::int64_t pllOf(const Block& b) {
 bool within(std::int64_t a, std::int64_t b, std::int64_t tolerance) { return std::llabs(a - b) <= tolerance; }
 
 } // namespace
+
+std::int32_t rfLevelOfBlock(std::span<const std::uint8_t> bytes, int type) {
+    const Block b(bytes);
+    if (type == kType9)
+        return (b.at(block::kType9LevelCode) - kRfLevelDbuvBase) * 2 + kRfLevelCodeBase + b.at(block::kType9HalfStep) / 5;
+    const std::uint8_t byte = b.at(block::kRfLevelA);
+    if (type > kType9) return ((byte & 0x7F) - kRfLevelDbuvBase) * 2 + kRfLevelCodeBase + ((byte & 0x80) ? 1 : 0);
+    return byte;
+}
 
 std::string_view programmedFieldKey(ProgrammedField field) { return kFieldNames[std::size_t(field)].key; }
 std::string_view programmedFieldLabel(ProgrammedField field) { return kFieldNames[std::size_t(field)].label; }
@@ -227,7 +236,9 @@ Verification verifyProgramming(std::span<const std::uint8_t> sentBlock, std::spa
     compareText(ProgrammedField::DeburstFifo, "DbSize " + std::to_string(s.at(block::kDeburstFifo) & 0x0F),
                 "DbSize " + std::to_string(d.at(block::kDeburstFifo) & 0x0F));
     compareText(ProgrammedField::Inserter, onOffText(s.at(block::kInserterOn) & 1), onOffText(d.at(block::kInserterOn) & 1));
-    compareText(ProgrammedField::Remover, onOffText(!(s.at(block::kRemoverOff) & 1)), onOffText(!(d.at(block::kRemoverOff) & 1)));
+    // The remover only runs behind a running inserter: with the inserter off it does nothing.
+    if (s.at(block::kInserterOn) & 1)
+        compareText(ProgrammedField::Remover, onOffText(!(s.at(block::kRemoverOff) & 1)), onOffText(!(d.at(block::kRemoverOff) & 1)));
 
     if (usesClockSynthesizer(type, pcrVariant)) {
         const std::int64_t sent = pllOf(s);

@@ -54,7 +54,12 @@ struct Verification {
 
 // sentBlock and deviceBlock are 250-byte module blocks (shorter spans compare as zero bytes).
 // typeIndex 0..13 chooses the level, synthesizer and NCO/PLL rules; the clock-synthesizer
-// models compare the PLL frequency, all others the stuffing divider's NCO frequency.
+// models compare the PLL frequency, all others the stuffing divider's NCO frequency. The
+// remover is compared only when the inserter was sent on, as it works only behind it.
+// The RfLevel code a block carries (type 9: synthesizer bytes 4 and 5; above 9: the half-step
+// byte 2; below: byte 2 as the level control's position).
+std::int32_t rfLevelOfBlock(std::span<const std::uint8_t> block, int typeIndex);
+
 Verification verifyProgramming(std::span<const std::uint8_t> sentBlock, std::span<const std::uint8_t> deviceBlock,
                                int typeIndex, bool pcrVariant);
 

@@ -282,7 +282,7 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
     out.memory0[Field::IfFrequency] = r.getUInt16BE();
     out.memory0[Field::RfFrequency] = r.getInt32BE();
     out.comboBox5Text = "     " + std::to_string(out.memory0[Field::IfFrequency]) + " kHz";
-    out.comboBox1Text = " " + formatRfFrequency(out.memory0[Field::RfFrequency]) + " MHz";
+    out.comboBox1Text = formatRfFrequency(out.memory0[Field::RfFrequency]) + " MHz";
     const std::int32_t selectedRf = out.selectedMemory == 0
         ? out.memory0[Field::RfFrequency] : working.table.value(out.module, Field::RfFrequency, out.selectedMemory);
     out.band = CheckRfBand(selectedRf, type);

@@ -27,6 +27,8 @@ PidResult PidCollector::collect(const ReassembledSample& sample, std::int32_t pa
                                 std::size_t record, ReportTable& table) {
     PidResult result;
     if (m_work.size() < kClearedWorkBytes) m_work.resize(kClearedWorkBytes);
+    // Room for every packet at once: growing never moves the bytes already collected.
+    m_work.reserve(std::max(m_work.size(), sample.tsBytes));
     std::fill(m_work.begin(), m_work.begin() + kClearedWorkBytes, 0);
 
     std::size_t collected = 0;
@@ -38,7 +40,8 @@ PidResult PidCollector::collect(const ReassembledSample& sample, std::int32_t pa
             if (at + size > sample.stream.size()) break; // never past what the stream holds
             const int header = sample.stream[at + 1] * 256 + sample.stream[at + 2];
             if ((header & kPidMask) != pid) continue;
-            if (m_work.size() < collected + size) m_work.resize(std::max(collected + size, m_work.size() * 2));
+            // Bytes past the end read as 0, like the zeros a larger step would add.
+            if (m_work.size() < collected + size) m_work.resize(collected + size);
             std::memcpy(m_work.data() + collected, sample.stream.data() + at, size);
             collected += size;
         }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
+#include <type_traits>
 
 namespace tervane::ts {
 
@@ -45,6 +45,8 @@ struct ReportRecord {
         packetDump.clear();
     }
 };
+// The table is made from zeroed memory: an all-zero record is a cleared one.
+static_assert(std::is_trivially_copyable_v<ReportRecord> && std::is_trivially_destructible_v<ReportRecord>);
 
 // Record indices and colours (0xBBGGRR) shared by the analysis and the estimate.
 inline constexpr std::size_t kReportRecordCount = 23'001;
@@ -62,22 +64,35 @@ inline constexpr std::int32_t kColourYellow = 0x20FFFF;
 inline constexpr std::int32_t kColourPayloadStartFound = 0x40F0F0;
 inline constexpr std::int32_t kColourPayloadStartMissing = 0xF8F8F8;
 
+// About 7 MB, of which an analysis uses a few records: the memory comes zeroed from the
+// system and is touched only where records are written, and clear() clears only the
+// records handed out for writing since the last clear. Every record reads as if the
+// whole table had been cleared.
 class ReportTable {
 public:
-    ReportTable() : m_records(kReportRecordCount) {}
+    ReportTable(); // throws std::bad_alloc
+    ReportTable(const ReportTable& other);
+    ReportTable& operator=(const ReportTable& other);
+    ~ReportTable();
 
-    void clear() {
-        for (auto& r : m_records) r.clear();
-    }
+    void clear();
     // Indices beyond the table are clamped to the last record, never used to index outside.
-    ReportRecord& operator[](std::size_t i) { return m_records[i < m_records.size() ? i : m_records.size() - 1]; }
-    const ReportRecord& operator[](std::size_t i) const {
-        return m_records[i < m_records.size() ? i : m_records.size() - 1];
+    ReportRecord& operator[](std::size_t i) {
+        i = clamped(i);
+        if (i < m_writtenBegin) m_writtenBegin = i;
+        if (i >= m_writtenEnd) m_writtenEnd = i + 1;
+        return m_records[i];
     }
-    std::size_t size() const { return m_records.size(); }
+    const ReportRecord& operator[](std::size_t i) const { return m_records[clamped(i)]; }
+    std::size_t size() const { return kReportRecordCount; }
 
 private:
-    std::vector<ReportRecord> m_records;
+    static std::size_t clamped(std::size_t i) { return i < kReportRecordCount ? i : kReportRecordCount - 1; }
+
+    ReportRecord* m_records;
+    // Records that may differ from a cleared one lie in [m_writtenBegin, m_writtenEnd).
+    std::size_t m_writtenBegin = kReportRecordCount;
+    std::size_t m_writtenEnd = 0;
 };
 
 } // namespace tervane::ts

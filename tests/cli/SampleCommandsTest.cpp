@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tervane;
 using namespace tervane::clitest;
 
@@ -92,6 +95,31 @@ TEST(SampleCommands, EstimateReadsTheSavedSample) {
     EXPECT_EQ(j["sr2"], 6875);
     EXPECT_EQ(j["report"][0], " Estimated Symbol Rate");
     EXPECT_EQ(runTervanectl({"--workdir", folder.path(), "estimate", "--sample", folder.file("none.bin")}).exitStatus, 3);
+}
+
+// Nothing is read before the file is known to be a regular file within the window's
+// 10,000,000-byte sample stream: an endless device or a FIFO without writer never stalls.
+TEST(SampleCommands, AnalyzeAndEstimateRefuseWhatCannotBeASampleBeforeReadingIt) {
+    testsupport::TempDir folder;
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+    const auto sized = [&](const std::string& name, off_t bytes) {
+        const std::string path = folder.file(name);
+        testsupport::writeBytes(path, {});
+        EXPECT_EQ(::truncate(path.c_str(), bytes), 0);
+        return path;
+    };
+    const std::string tooLarge = sized("large.bin", 10'000'001);
+    const std::string largest = sized("largest.bin", 10'000'000);
+    for (const std::string& path : {std::string("/dev/zero"), folder.file("fifo"), folder.path(), tooLarge}) {
+        const RunResult analyzed = runTervanectl({"--workdir", folder.path(), "analyze", path}, 5000);
+        EXPECT_EQ(analyzed.exitStatus, 2) << path << ": " << analyzed.err;
+        EXPECT_NE(analyzed.err.find("is no saved sample"), std::string::npos) << analyzed.err;
+        EXPECT_EQ(runTervanectl({"--workdir", folder.path(), "estimate", "--sample", path}, 5000).exitStatus, 2) << path;
+    }
+    const RunResult full = runTervanectl({"--workdir", folder.path(), "analyze", largest, "--json"});
+    ASSERT_EQ(full.exitStatus, 0) << full.err;
+    EXPECT_EQ(full.json()["bytes_received"], 10'000'000);
+    EXPECT_EQ(runTervanectl({"--workdir", folder.path(), "analyze", folder.file("none.bin")}).exitStatus, 3);
 }
 
 TEST(SampleCommands, SampleAsksForTheStreamOnTheStreamPortAndSavesWhatCame) {

@@ -63,11 +63,11 @@ TEST_F(ProgramVerify, IgnoredFieldsAreReportedWithBothValuesAndExitOne) {
     EXPECT_EQ(verify["differences"][1]["device"], "6900 kS/s");
 }
 
-TEST_F(ProgramVerify, ASilentReadBackIsNoVerification) {
+TEST_F(ProgramVerify, ASilentDeviceIsNeverReportedVerified) {
     start();
     sim::Misbehaviour silent;
     silent.silent = true;
-    // Acknowledges, then falls silent: the program step cannot be verified.
+    // No acknowledgement and no read-back: never "verified", never exit 0.
     m_device->setMisbehaviour(silent);
     const RunResult r = run({"program", "--memory", "4", "--verify"});
     EXPECT_EQ(r.exitStatus, 1);

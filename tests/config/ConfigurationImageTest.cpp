@@ -80,7 +80,7 @@ TEST(ConfigurationImage, WholeBlockMatchesTheLayout) {
 
     EXPECT_EQ(r.rfFrequency, rf(474, 50));
     ASSERT_TRUE(r.rfBoxText);
-    EXPECT_EQ(*r.rfBoxText, " 474.030 MHz");
+    EXPECT_EQ(*r.rfBoxText, " 474.050 MHz"); // as stored and programmed
     EXPECT_EQ(r.band.rfBoxColour, 0xD1E9E9u);
     EXPECT_FALSE(r.pllFrequency);
     EXPECT_TRUE(r.storeRequestCleared);

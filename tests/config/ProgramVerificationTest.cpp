@@ -103,6 +103,14 @@ TEST(ProgramVerification, AllowsOneStepOfTheDevicesWordsAndSynthesizerGrid) {
     Block deviceAuto = automatic;
     deviceAuto[25] = 0x10;
     EXPECT_TRUE(verifyProgramming(automatic, deviceAuto, 5, false).verified());
+
+    // With the inserter off the remover does nothing, so its bit is not compared.
+    Block inserterOff = sent;
+    inserterOff[102] = 0;
+    inserterOff[103] = 1;
+    Block removerOn = inserterOff;
+    removerOn[103] = 0;
+    EXPECT_TRUE(verifyProgramming(inserterOff, removerOn, 5, false).verified());
 }
 
 TEST(ProgramVerification, ShortOrEmptyBlocksCompareAsZeroBytesAndNeverReadOutside) {

@@ -110,6 +110,23 @@ TEST_F(EditorsTest, WithTheChannelTableTypingChangesNoMemory) {
     EXPECT_EQ(app::memoLines(formQ->Memo1).back(), " Select a value from Channel Table !");
 }
 
+class EditorsWithChannelNames : public EditorsTest {
+protected:
+    void prepareWorkingFolder(TempDir& dir) override {
+        // "Kanäl" in Windows-1252, as the table is written on the device's home system.
+        writeText(dir.file("QAM_ch.ini"), "[Channel Table_1 (kHz)]\r\nCh4_name=Kan\xE4l\r\nCh4_freq=474000\r\n");
+    }
+};
+
+TEST_F(EditorsWithChannelNames, AccentedChannelNamesShowInTheBoxAndItsList) {
+    formQ->CheckBox2->click();
+    ASSERT_TRUE(formQ->CheckBox2->isChecked());
+    selectMemory(4);
+    EXPECT_EQ(formQ->ComboBox1->currentText(), QStringLiteral(" Kan\u00E4l474.000"));
+    formQ->buildMemoryList();
+    EXPECT_EQ(formQ->ComboBox1->itemText(4), QStringLiteral(" Kan\u00E4l474.000"));
+}
+
 TEST_F(EditorsTest, TypedIfSubstitutesOutOfBandValues) {
     selectMemory(5);
     for (const auto& [typed, expected] : {std::pair{"28000", 36150}, {"43000", 36150}, {"41000", 41000}}) {

@@ -128,3 +128,27 @@ TEST(SampleAnalysis, AnalysisClearsTheResultsOfTheLastOne) {
 
 } // namespace
 } // namespace tervane::ts::test
+
+namespace tervane::ts::test {
+namespace {
+
+// PID 0 collects more than the 32,000 bytes cleared per PID; PID 8191's dumps run past its
+// own 172 packets and show PID 0's packets 172 to 175 there, as the work buffer holds them.
+TEST(SampleAnalysis, NullPacketDumpsPastTheirOwnPacketsShowTheEarlierPid) {
+    Bytes ts;
+    for (int j = 0; j < 180; ++j) append(ts, j == 0 ? patPacket(5) : packet(0, false, std::uint8_t(j)));
+    for (int j = 0; j < 172; ++j) append(ts, packet(0x1FFF, j == 170));
+    for (int j = 0; j < 4; ++j) append(ts, packet(0x100, false));
+    ReportTable table;
+    analyzeSample(datagrams(ts), table, kWhen);
+    ASSERT_EQ(table[kNullRecord].values[3], 172);
+    ASSERT_EQ(table[kNullRecord + 1].values[3], 171); // the start is packet 171, counted from 1
+    const auto dump = [&](std::size_t k) { return Bytes(table[kNullRecord + k].packetDump.view().begin(),
+                                                        table[kNullRecord + k].packetDump.view().end()); };
+    EXPECT_EQ(dump(0), packet(0x1FFF, true));
+    EXPECT_EQ(dump(1), nullPacket());
+    for (std::size_t k = 2; k < 6; ++k) EXPECT_EQ(dump(k), packet(0, false, std::uint8_t(170 + k))) << k;
+}
+
+} // namespace
+} // namespace tervane::ts::test

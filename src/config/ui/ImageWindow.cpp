@@ -62,8 +62,10 @@ void TFormQ::BuildConfigurationImage() {
         config::setComboText(ComboBox1, qs(*result.rfBoxText));
         setColor(ComboBox1, config::kColourEnteredField);
     }
-    // The stored frequency is now the rounded one; the band check colours the box from it.
+    // The stored frequency is now the rounded one; the band check colours the box from it,
+    // or from what was typed when the box text was taken.
     CheckRfBand();
+    if (result.rfBoxText) setColor(ComboBox1, result.band.rfBoxColour);
     if (result.edit3) {
         setTag(Edit3, result.edit3->tag);
         Edit3->setText(qs(result.edit3->text));

@@ -179,25 +179,26 @@ void TFormQ::Timer1_csenget_ACK_jott() {
     Label41->setText(QStringLiteral("Comment:"));
 
     const int type = reply.typeCode;
+    const std::int64_t previousRow = tagOf(ComboBox10);
     // Describe type also writes the band label and parks the code in the combo's tag.
     describeType(type);
     Label38->setText(qs(describeTypeCode(type)));
-    ComboBox10->setCurrentIndex(type & kMaskBits); // provisional, replaced below for known types
-    setTypeComboText(ComboBox10, QStringLiteral("  QV-%1").arg(type));
     Label39->setText(QStringLiteral("Type: QV-%1").arg(type));
     setTag(Label39, type);
 
-    showModuleCount(*this, link::isQuadType(reply.typeCode));
-
-    // Types without a row keep the provisional one; a value past the last row selects nothing.
-    const int row = rowForTypeCode(type).value_or(type & kMaskBits);
-    const int rowCount = static_cast<int>(modulatorTypes().size());
-    ComboBox10->setCurrentIndex(row < rowCount ? row : -1);
-    setTag(ComboBox10, row < rowCount ? row : -1);
-
-    ipInputLayout();
-    selectTypeRow(static_cast<int>(tagOf(ComboBox10)));
-    CheckRfBand();
+    if (const std::optional<int> row = rowForTypeCode(type)) {
+        setTypeComboText(ComboBox10, QStringLiteral("  QV-%1").arg(type));
+        showModuleCount(*this, link::isQuadType(reply.typeCode));
+        ComboBox10->setCurrentIndex(*row);
+        setTag(ComboBox10, *row);
+        ipInputLayout();
+        selectTypeRow(*row);
+        CheckRfBand();
+    } else {
+        // Not a modulator (analyser, converter, controller, unknown code): it is only
+        // described; the type row, the layout and the View menu stay as they were.
+        setTag(ComboBox10, previousRow);
+    }
 
     Label40->setText(QStringLiteral("Serial Number:   %1").arg(reply.serial));
     setTag(Label40, reply.serial);

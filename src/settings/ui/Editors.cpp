@@ -49,8 +49,9 @@ bool channelTableInUse(const TFormQ& f) { return f.CheckBox2->isChecked(); }
 
 QString rfText(TFormQ& f, int memory) {
     const std::int32_t rf = f.state().store.working().table.value(f.currentModule, Field::RfFrequency, memory);
-    return qs(settings::rfFrequencyText(config::formatRfFrequency(rf), channelTableInUse(f),
-                                        f.state().store.channelName(f.currentModule, memory)));
+    // Channel names are Windows-1252, like the comments.
+    return qs(common::windows1252ToUtf8(settings::rfFrequencyText(
+        config::formatRfFrequency(rf), channelTableInUse(f), f.state().store.channelName(f.currentModule, memory))));
 }
 
 std::int32_t parse(const QString& text) { return config::ParseLeadingNumber(text.toStdString()); }

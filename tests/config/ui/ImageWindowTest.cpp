@@ -214,4 +214,25 @@ TEST_F(ImageWindowTest, OutOfBandTypedFrequencyIsKeptAndShownRed) {
     EXPECT_EQ(app::colorOf(formQ->ComboBox1), 0x4040FF);
 }
 
+// Typed beyond the quad band and the 862 MHz clamp: the box shows the 860 MHz that is
+// stored and programmed, red because the typed value lies outside the band.
+TEST_F(ImageWindowTest, TypedFrequencyBeyondTheBandShowsWhatIsProgrammed) {
+    fillMemory();
+    selectType(12);
+    programming(true);
+    formQ->CheckBox2->setChecked(false);
+    config::setComboText(formQ->ComboBox1, "870");
+    formQ->BuildConfigurationImage();
+    const std::int32_t stored = working().table.value(formQ->currentModule, Field::RfFrequency, 3);
+    EXPECT_EQ(stored, rf(860, 0));
+    EXPECT_EQ(formQ->ComboBox1->currentText(), " 860.000 MHz");
+    EXPECT_EQ(app::colorOf(formQ->ComboBox1), 0x4040FF);
+
+    selectType(5); // 470..862 MHz: the clamped 862 would be inside, the typed 870 is not
+    config::setComboText(formQ->ComboBox1, "870");
+    formQ->BuildConfigurationImage();
+    EXPECT_EQ(formQ->ComboBox1->currentText(), " 862.000 MHz");
+    EXPECT_EQ(app::colorOf(formQ->ComboBox1), 0x4040FF);
+}
+
 } // namespace

@@ -138,7 +138,7 @@ TEST_F(ReadbackWindowTest, TypicalBlockFillsMemoryZeroTheEditorsAndTheServiceLis
     EXPECT_EQ(app::colorOf(formQ->Label33), 0x40E080);
     EXPECT_EQ(formQ->ComboBox4->currentText(), " Man   6900 kS/s");
     EXPECT_EQ(formQ->ComboBox5->currentText(), "     36150 kHz");
-    EXPECT_EQ(formQ->ComboBox1->currentText(), " 474.000 MHz");
+    EXPECT_EQ(formQ->ComboBox1->currentText(), "474.000 MHz");
     EXPECT_EQ(app::colorOf(formQ->ComboBox1), 0xD1E9E9);
     EXPECT_EQ(formQ->Edit2->text(), "   5000000 Hz");
     EXPECT_EQ(app::tagOf(formQ->Edit2), 5000000);

@@ -5,13 +5,16 @@
 #include "app/ui/Forms.h"
 #include "auxiliary/ui/TAboutBox.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <cerrno>
 #include <cstring>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -75,10 +78,43 @@ TEST_P(QueryAdaptsWindow, IdentityModuleCountAndInput) {
 INSTANTIATE_TEST_SUITE_P(Types, QueryAdaptsWindow,
                          ::testing::Values(DeviceCase{315, "QAM Modulator - UHF", 5, false},
                                            DeviceCase{324, "QAM Modulator - Quad - ASI", 12, true},
-                                           DeviceCase{322, "QAM Modulator - Full - IP", 11, false},
-                                           // Other devices keep the provisional row, type AND 15.
-                                           DeviceCase{881, "TS Analyzer", 1, false},
-                                           DeviceCase{4095, "New Device", -1, false}),
+                                           DeviceCase{322, "QAM Modulator - Full - IP", 11, false}),
+                         [](const auto& info) { return std::to_string(info.param.type); });
+
+class QueryOfAnotherDevice : public QueryAdaptsWindow {};
+
+// A device of the control network that is not a modulator is only described: the type row,
+// the quad layout and the View menu chosen before stay as they were.
+TEST_P(QueryOfAnotherDevice, IsDescribedAndLeavesTheTypeRowAndLayout) {
+    formQ->viewTypeItemClicked(12, true); // QV-324P by hand
+    auto checkedItems = [this] {
+        QStringList out;
+        for (const QAction* a : formQ->viewTypeItems)
+            if (a && a->isChecked()) out << a->text();
+        return out;
+    };
+    const QStringList checkedBefore = checkedItems();
+    ASSERT_EQ(checkedBefore.size(), 1);
+    ASSERT_TRUE(query());
+    EXPECT_EQ(formQ->Label38->text(), GetParam().description);
+    EXPECT_EQ(formQ->Label45->text(), "Frequency Band:");
+    EXPECT_EQ(formQ->Label39->text(), QString("Type: QV-%1").arg(GetParam().type));
+    EXPECT_EQ(formQ->ComboBox10->currentIndex(), 12);
+    EXPECT_EQ(formQ->ComboBox10->currentText(), "  QV-324");
+    EXPECT_EQ(app::tagOf(formQ->ComboBox10), 12);
+    EXPECT_EQ(formQ->Panel15->text(), "Type of QAM Modulator:  Quad");
+    EXPECT_TRUE(formQ->SpeedButton5->isEnabled());
+    EXPECT_TRUE(formQ->pcrVariant);
+    EXPECT_TRUE(formQ->PCRCorrector1->isEnabled());
+    EXPECT_EQ(checkedItems(), checkedBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, QueryOfAnotherDevice,
+                         ::testing::Values(DeviceCase{881, "TS Analyzer", 12, true},
+                                           DeviceCase{890, "Gigabit Ethernet Controller", 12, true},
+                                           DeviceCase{884, "ASI to IP / IP to ASI Converter", 12, true},
+                                           DeviceCase{320, "New Device", 12, true},
+                                           DeviceCase{4095, "New Device", 12, true}),
                          [](const auto& info) { return std::to_string(info.param.type); });
 
 using QueryFailures = LinkWindowTest;
