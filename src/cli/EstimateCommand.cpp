@@ -2,11 +2,8 @@
 
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
-<<<<<<< HEAD
 #include "cli/JsonOutput.h"
-=======
 #include "cli/SampleFile.h"
->>>>>>> main
 #include "cli/SampleOutput.h"
 #include "config/ParameterArithmetic.h"
 #include "ts/SymbolRateEstimate.h"

@@ -78,13 +78,7 @@ int SampleCommand::run(CommandContext& context) {
         context.noteFileChanged(*context.arguments().saveFile);
     }
     const AnalysedSample analysed = analyseSample(sample);
-<<<<<<< HEAD
-    if (context.options().json) printJson(context.out(), sampleJson(analysed));
-    else printSample(context.out(), analysed);
-    return kExitSuccess;
-=======
     return reportSample(context, analysed);
->>>>>>> main
 }
 
 } // namespace tervane::cli
