@@ -3,6 +3,7 @@
 #include "app/DeviceCatalogue.h"
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+#include "link/AnswerChecks.h"
 #include "cli/JsonOutput.h"
 
 #include <string>
@@ -44,6 +45,10 @@ int checkStatusExchange(CommandContext& context, const ControlLink& link, const 
     if (!link::hasHead(link.reply().bytes()))
         return context.fail(kExitDeviceFailure, std::string(kUnknownMessage) +
                                                     ": the answer does not begin with \"QV-Net\"; is --address a QV-Net controller?");
+    if (link::checkStatusReply(link.reply().answer()) == link::AnswerFault::TooShort)
+        return context.fail(kExitDeviceFailure, std::string(kUnknownMessage) + ": the status reply has " +
+                                                    std::to_string(link.reply().length()) + " bytes, fewer than the " +
+                                                    std::to_string(link::kStatusReplyMinimumSize) + " it needs");
     return kExitSuccess;
 }
 

@@ -6,6 +6,7 @@
 #include "cli/JsonOutput.h"
 #include "cli/ImageRequest.h"
 #include "cli/ProgramVerify.h"
+#include "link/AnswerChecks.h"
 
 namespace tervane::cli {
 
@@ -26,6 +27,9 @@ int ProgramCommand::run(CommandContext& context) {
     if (result.localFailure) return failLocally(context, result);
     if (link.reply().length() == 0) return failNoAnswer(context, kNotFoundMessage);
     if (result.state != link::OperationState::LoadDataAnswered) return failNoAnswer(context, kNoAnswerMessage);
+    if (link::checkAcknowledgement(link.reply().answer()) == link::AnswerFault::WrongHead)
+        return context.fail(kExitDeviceFailure, std::string(kAbortedMessage) +
+                                                    " The acknowledgement does not begin with \"QV-Net\"; read the device back to see what it holds");
     if (link.reply().length() != link::kAcknowledgementSize)
         return context.fail(kExitDeviceFailure, std::string(kAbortedMessage) + " The acknowledgement has " +
                                                     std::to_string(link.reply().length()) +

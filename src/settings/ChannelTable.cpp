@@ -55,7 +55,7 @@ std::string readAtMost(const std::string& path, std::size_t limit, bool& ok, std
     std::string text;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno != ENOENT) problem = std::string(kChannelTableFileLabel) + ": " + std::strerror(errno);
+        if (errno != ENOENT && errno != ENOTDIR) problem = std::string(kChannelTableFileLabel) + ": " + std::strerror(errno);
         return text;
     }
     struct stat info {};

@@ -22,7 +22,7 @@ constexpr int kStartSelectedMemory = 1;
 std::optional<std::vector<std::uint8_t>> readStoreBytes(const std::string& path, std::string& problem) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno != ENOENT) problem = std::string(kStoreFileName) + ": " + std::strerror(errno);
+        if (errno != ENOENT && errno != ENOTDIR) problem = std::string(kStoreFileName) + ": " + std::strerror(errno);
         return std::nullopt;
     }
     struct stat info {};
