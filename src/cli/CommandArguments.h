@@ -46,6 +46,9 @@ struct CommandArguments {
     int row = 1;                              // plan --row, 1 = the best
     bool dryRun = false;                      // apply --dry-run
     std::vector<std::string> devices;         // export-headend --device NAME=ADDRESS[:PORT]
+    std::optional<std::string> prefix;        // discover --prefix; absent: the window's prefix
+    int from = 1;                             // discover --from
+    int to = 254;                             // discover --to
 };
 
 } // namespace tervane::cli

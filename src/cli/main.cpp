@@ -4,6 +4,7 @@
 #include "cli/ApplyCommand.h"
 #include "cli/ChannelTableCommand.h"
 #include "cli/CommandContext.h"
+#include "cli/DiscoverCommand.h"
 #include "cli/EstimateCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/ImageCommand.h"
@@ -18,6 +19,7 @@
 #include "cli/ShowCommand.h"
 #include "cli/StoreInputCommand.h"
 #include "cli/TsOffCommand.h"
+#include "device/DeviceCatalogue.h"
 
 #include <CLI/CLI.hpp>
 
@@ -31,7 +33,7 @@ using namespace tervane::cli;
 namespace {
 
 constexpr int kMemoryMax = 99;
-constexpr int kTypeRowMax = 13;
+constexpr int kTypeRowMax = tervane::device::kLastRow;
 
 using Factory = std::function<std::unique_ptr<Command>()>;
 
@@ -131,6 +133,11 @@ int main(int argc, char** argv) {
     plan->add_option("--type", a.typeRow, "device type row 0..13 (PLL models take the NCO as pll=)")->check(CLI::Range(0, kTypeRowMax));
     plan->add_flag("--pcr-variant", a.pcrVariant, "the QV-321P / QV-324P variant");
     planApply->needs(plan->get_option("--memory"));
+    auto* discover = add("discover", "Query every address of a range and list the controllers that answer",
+                         make<DiscoverCommand>());
+    discover->add_option("--prefix", a.prefix, "three octets A.B.C. (default: the window's prefix)");
+    discover->add_option("--from", a.from, "first octet")->capture_default_str();
+    discover->add_option("--to", a.to, "last octet")->capture_default_str();
 
     auto* apply = add("apply", "bring every device of a headend file to what it says, and verify", make<ApplyCommand>());
     apply->add_option("HEADEND", a.file, "the headend YAML file")->required();

@@ -39,14 +39,13 @@ std::int32_t Reception::receive(std::uint8_t* destination, std::uint32_t capacit
         if (elapsedMs >= 0 && elapsedMs > std::int64_t(m_timeLimitMs)) return -1;
     }
     ReceiveBuffer& slot = m_ring[m_readPosition];
-    if (!slot.filled.wait(waitMs)) return 0;
+    if (!slot.state.waitFor(SlotState::kFilled, waitMs)) return 0;
     // The result is a signed 32-bit count; larger copies are cut there like at capacity.
     const std::uint32_t limit = std::min<std::uint32_t>(capacity, 0x7FFFFFFF);
     const std::uint32_t n = std::min(limit, slot.length);
     if (n > 0) std::memcpy(destination, slot.data, n);
     slot.length = 0;
-    slot.filled.reset();
-    slot.free.set();
+    if (slot.state.handOver(SlotState::kFree)) slot.state.wake();
     m_readPosition = (m_readPosition + 1 == m_ring.count()) ? 0 : m_readPosition + 1;
     return static_cast<std::int32_t>(n);
 }

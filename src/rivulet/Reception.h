@@ -35,7 +35,8 @@ private:
     SlotRing m_ring;
     Socket m_socket;
     std::unique_ptr<ReceiveThread> m_thread;
-    std::uint32_t m_readPosition = 0;
+    // The caller's own position: on a line of its own, away from what the thread writes.
+    alignas(kCacheLine) std::uint32_t m_readPosition = 0;
     std::int64_t m_startTicks = 0;
     std::uint32_t m_timeLimitMs;
 };

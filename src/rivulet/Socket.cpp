@@ -29,4 +29,11 @@ void Socket::enlargeReceiveBuffer() {
         throw SystemError::fromErrno();
 }
 
+int Socket::receiveBufferBytes() const {
+    int bytes = 0;
+    socklen_t length = sizeof bytes;
+    if (::getsockopt(handle(), SOL_SOCKET, SO_RCVBUF, &bytes, &length) != 0) throw SystemError::fromErrno();
+    return bytes;
+}
+
 } // namespace tervane::rivulet

@@ -21,6 +21,8 @@ public:
     // Asks for kReceiveBufferBytes. Linux silently caps the size at net.core.rmem_max for
     // unprivileged processes; a smaller grant is accepted, only a refused call throws.
     void enlargeReceiveBuffer();
+    // What the kernel granted (it counts its own overhead in, so about twice what was asked).
+    int receiveBufferBytes() const;
     int handle() const { return m_descriptor.get(); }
 
 private:

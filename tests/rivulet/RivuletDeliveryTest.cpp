@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -65,6 +67,62 @@ TEST_F(RivuletDelivery, EmptyAndOversizedDatagramsAreSkippedAndReceptionGoesOn) 
     ASSERT_EQ(receive(buffer.data(), 200, 2000), 40);
     EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + 40), numbered(3, 40));
     EXPECT_EQ(receive(buffer.data(), 200, 50), 0);
+}
+
+TEST_F(RivuletDelivery, BadDatagramsAmongAWaitingBatchLeaveNoHoleInTheRing) {
+    const Started s = startOnFreePort(100, 16, RIVULET_INFINITE);
+    ASSERT_EQ(s.result, 0);
+    LoopbackSender sender(s.port);
+    std::vector<std::uint32_t> good;
+    for (std::uint32_t n = 0; n < 60; ++n) { // all waiting before the first read: a few batches
+        if (n % 5 == 1) ASSERT_TRUE(sender.send({}));
+        else if (n % 7 == 3) ASSERT_TRUE(sender.send(numbered(n, 101)));
+        else {
+            ASSERT_TRUE(sender.send(numbered(n, 20 + n)));
+            good.push_back(n);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<std::uint8_t> buffer(200);
+    for (const std::uint32_t n : good) {
+        ASSERT_EQ(receive(buffer.data(), 200, 2000), std::int32_t(20 + n)) << "datagram " << n;
+        EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + 20 + n), numbered(n, 20 + n));
+    }
+    EXPECT_EQ(receive(buffer.data(), 200, 50), 0);
+}
+
+// Both threads at once: a sender a little ahead of a caller that also gives up short waits,
+// through a ring small enough to fill again and again. Every datagram comes, in order.
+TEST_F(RivuletDelivery, AStreamThroughASmallRingArrivesCompleteAndInOrder) {
+    constexpr std::uint32_t kDatagrams = 3000;
+    constexpr std::uint32_t kAhead = 24;
+    const Started s = startOnFreePort(1460, 8, RIVULET_INFINITE);
+    ASSERT_EQ(s.result, 0);
+    std::atomic<std::uint32_t> taken{0};
+    std::thread sending([&] {
+        LoopbackSender sender(s.port);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (std::uint32_t n = 0; n < kDatagrams && std::chrono::steady_clock::now() < deadline; ++n) {
+            while (n >= taken.load() + kAhead && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            if (n % 500 == 250) std::this_thread::sleep_for(std::chrono::milliseconds(5)); // let the caller sleep
+            sender.send(numbered(n, 100 + n % 1000));
+        }
+    });
+    std::vector<std::uint8_t> buffer(1460);
+    std::uint32_t n = 0;
+    int idle = 0;
+    while (n < kDatagrams && idle < 400) {
+        const std::int32_t got = receive(buffer.data(), 1460, n % 3 == 0 ? 1 : 50);
+        if (got == 0) {
+            ++idle;
+            continue;
+        }
+        ASSERT_EQ(got, std::int32_t(100 + n % 1000)) << "datagram " << n;
+        ASSERT_TRUE(std::equal(buffer.begin(), buffer.begin() + got, numbered(n, std::size_t(got)).begin())) << n;
+        taken.store(++n);
+    }
+    sending.join();
+    EXPECT_EQ(n, kDatagrams);
 }
 
 TEST_F(RivuletDelivery, WithoutTrafficTheWaitEndsWithZero) {
