@@ -34,7 +34,8 @@ inline constexpr std::string_view kStreamPortKey = "portTS";
 
 struct ChannelTable {
     // Windows-1252 names of exactly 5 bytes for memories 1..99; memory 0 has none (empty).
-    std::array<std::array<std::string, kMemoryCount>, kChannelTableCount> names{};
+    // (No "{}" here: clang 14 crashes on it, and strings start empty anyway.)
+    std::array<std::array<std::string, kMemoryCount>, kChannelTableCount> names;
     // RfFrequency words for memories 1..99; index 0 is unused.
     std::array<std::array<std::int32_t, kMemoryCount>, kChannelTableCount> frequencies{};
     std::int32_t controllerPort = kDefaultControllerPort;
