@@ -1,7 +1,6 @@
 #include "link/AnswerChecks.h"
 
 #include "link/Datagrams.h"
-#include "link/StatusReply.h"
 
 namespace tervane::link {
 namespace {

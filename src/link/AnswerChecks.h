@@ -17,6 +17,8 @@ enum class AnswerFault {
 
 // Bytes a status reply needs so the type code and the serial number lie inside it (20).
 inline constexpr std::size_t kStatusIdentitySize = 20;
+// Bytes of a whole status reply, up to the controller's minor version (25).
+inline constexpr std::size_t kStatusReplyMinimumSize = 25;
 
 // The window's rule: a status reply is read without a length check, but one too short to
 // hold the type and the serial is no device.
