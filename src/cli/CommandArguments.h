@@ -39,13 +39,20 @@ struct CommandArguments {
     std::optional<int> table;                 // channel-table --table
     bool resetMemories = false;
     std::vector<std::string> assignments;     // set FIELD=VALUE...
+    double interval = 2.0;                    // watch, exporter --interval (seconds)
+    std::optional<int> count;                 // watch --count
+    bool untilAlarm = false;                  // watch --until-alarm
+    bool allModules = false;                  // watch --all-modules
+    std::optional<double> maxTemperature;     // watch --max-temp
+    std::optional<double> minLevel;           // watch --min-level
+    std::string listen;                       // exporter --listen ADDRESS:PORT
+    std::vector<std::string> devices;         // exporter, export-headend --device NAME=ADDRESS[:PORT]...
     std::optional<std::int64_t> rate;         // plan --rate, TS bit/s
     int packetSize = 188;                     // plan --packet-size
     double headroom = 10.0;                   // plan --headroom, percent
     bool apply = false;                       // plan --apply
     int row = 1;                              // plan --row, 1 = the best
     bool dryRun = false;                      // apply --dry-run
-    std::vector<std::string> devices;         // export-headend --device NAME=ADDRESS[:PORT]
     std::optional<std::string> prefix;        // discover --prefix; absent: the window's prefix
     int from = 1;                             // discover --from
     int to = 254;                             // discover --to

@@ -6,6 +6,7 @@
 #include "cli/CommandContext.h"
 #include "cli/DiscoverCommand.h"
 #include "cli/EstimateCommand.h"
+#include "cli/ExporterCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/ImageCommand.h"
 #include "cli/InputCommand.h"
@@ -19,6 +20,7 @@
 #include "cli/ShowCommand.h"
 #include "cli/StoreInputCommand.h"
 #include "cli/TsOffCommand.h"
+#include "cli/WatchCommand.h"
 #include "device/DeviceCatalogue.h"
 
 #include <CLI/CLI.hpp>
@@ -34,6 +36,9 @@ namespace {
 
 constexpr int kMemoryMax = 99;
 constexpr int kTypeRowMax = tervane::device::kLastRow;
+constexpr double kShortestIntervalS = 0.1;
+constexpr double kLongestIntervalS = 86400.0;
+constexpr double kShortestExporterIntervalS = 0.5; // a poll may take a Query and a Read Data wait
 
 using Factory = std::function<std::unique_ptr<Command>()>;
 
@@ -122,6 +127,16 @@ int main(int argc, char** argv) {
     channels->add_option("--table", a.table, "write under the loader's section of table 1..4")->check(CLI::Range(1, 4));
     channels->add_flag("--reset-memories", a.resetMemories, "reset every memory to the factory defaults and save");
 
+    auto* watch = add("watch", "repeated Read Data: one line per reading, with alarms", make<WatchCommand>());
+    watch->add_option("--interval", a.interval, "seconds from one reading to the next")
+        ->capture_default_str()->check(CLI::Range(kShortestIntervalS, kLongestIntervalS));
+    watch->add_option("--count", a.count, "stop after N readings (of every module with --all-modules)")
+        ->check(CLI::PositiveNumber);
+    watch->add_flag("--all-modules", a.allModules, "read every module of a quad device, one after the other");
+    watch->add_flag("--until-alarm", a.untilAlarm, "exit 1 at the first alarm");
+    watch->add_option("--max-temp", a.maxTemperature, "alarm when the module temperature is above C");
+    watch->add_option("--min-level", a.minLevel, "alarm when the RF level is below DBUV");
+
     auto* plan = add("plan", "which constellation and symbol rate carry a stream with headroom", make<PlanCommand>());
     auto* planSample = plan->add_option("--sample", a.sampleFile, "a saved raw sample: its rate, packet size and null packets");
     plan->add_option("--rate", a.rate, "TS bit rate in bit/s")->excludes(planSample);
@@ -147,6 +162,12 @@ int main(int argc, char** argv) {
     auto* exportHeadend = add("export-headend", "write a headend file from the devices' read-back", make<ExportHeadendCommand>());
     exportHeadend->add_option("--device", a.devices, "NAME=ADDRESS[:PORT], once per device")->required();
     exportHeadend->add_option("--out", a.outFile, "write the file here (default: standard output)");
+
+    auto* exporter = add("exporter", "HTTP /metrics for Prometheus: the last readings of every device", make<ExporterCommand>());
+    exporter->add_option("--listen", a.listen, "ADDRESS:PORT to serve on, e.g. 127.0.0.1:9464 (port 0: any free)")->required();
+    exporter->add_option("--device", a.devices, "NAME=ADDRESS[:PORT][/MODULES], once per device")->required();
+    exporter->add_option("--interval", a.interval, "seconds from one poll of a device to the next")
+        ->capture_default_str()->check(CLI::Range(kShortestExporterIntervalS, kLongestIntervalS));
 
     try {
         app.parse(argc, argv);

@@ -82,6 +82,7 @@ void decodeRfLevelUpToNine(std::span<const std::uint8_t> b, bool dbm, ReadbackRe
     double level = c > kLowLevelCode - 1 && x > 0 ? std::log(static_cast<double>(x)) / 2.3 : 0.0;
     level = 20.0 * level + 74.0;
     const std::string code = std::to_string(c);
+    if (c >= kLowLevelCode) out.rfLevelDbuv = std::round(level * 10.0) / 10.0; // as the label shows it
     if (c < kLowLevelCode)
         out.label30Text = "RF Level:   Low        (Code: " + code + ")";
     else if (dbm)
@@ -105,6 +106,7 @@ void decodeRfLevelAboveNine(std::span<const std::uint8_t> b, bool dbm, ReadbackR
     const int half = (c & 0x80) ? 5 : 0;
     out.gauge1Colour = kColourLevelGauge;
     out.gauge1Progress = whole * 10 + half - kGaugeDbuvOffset;
+    out.rfLevelDbuv = (whole * 10 + half) / 10.0;
     if (dbm)
         out.label30Text = "RF Level:  " + readback::formatOneDecimal((whole * 10 + half) / 10.0 - kDbmOffset) + " dBm";
     else
@@ -135,6 +137,7 @@ void decodeModulation(std::span<const std::uint8_t> b, ReadbackResult& out) {
     m[Field::DeburstFifo] = b[block::kDeburstFifo] & 15;
     out.comboBox9Index = m[Field::DeburstFifo];
     const bool locked = b[block::kQamLockIndicator] == 1 && b[block::kQamUpCounter] == 0 && b[block::kQamDownCounter] == 0;
+    out.qamLocked = locked;
     out.qamLockText = locked ? "Locked" : "Unlocked";
     out.qamLockColour = locked ? kColourLocked : kColourUnlocked;
 }
@@ -161,7 +164,8 @@ void decodeTsProcessor(std::span<const std::uint8_t> b, ReadbackResult& out) {
     out.inserterOn = (inserter & 1) != 0;
     out.removerOff = (remover & 1) != 0;
     out.pcrCorrectorOn = b[block::kPcrCorrector] != 0;
-    readback::setTsLabels(b[83], out.inserterOn, out);
+    out.tsInputState = b[block::kTsInputState];
+    readback::setTsLabels(b[block::kTsInputState], out.inserterOn, out);
 }
 
 void decodeCalibration(std::span<const std::uint8_t> b, ReadbackResult& out) {
@@ -252,6 +256,7 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
         out.gauge1Colour = kColourOutputOff;
         out.gauge1AtMinimum = true;
         out.label30Text = "RF Level:  Switched Off !";
+        out.rfLevelDbuv.reset();
     }
 
     decodeModulation(b, out);                                                 // step 10
@@ -266,6 +271,7 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
         out.selectedMemoryRfLevel = level;
         if (out.selectedMemory == 0) out.memory0[Field::RfLevel] = level;
         out.label30Text = "RF Level:  " + std::to_string(code) + "." + std::to_string((halfStep / 5) % 2 * 5) + " dBuV";
+        out.rfLevelDbuv = code + (halfStep / 5) % 2 * 0.5;
     }
 
     const std::size_t length = std::min<std::size_t>(b[block::kCommentLength], kMaxComment); // step 14

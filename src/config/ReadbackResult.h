@@ -57,6 +57,7 @@ struct ReadbackResult {
     std::int32_t gauge2Progress = 0;
 
     std::string label30Text;                // RF level
+    std::optional<double> rfLevelDbuv;      // the level label's dBuV value; empty when low, in error or off
     std::int32_t gauge1Progress = 0;
     bool gauge1AtMinimum = false;           // when set, gauge1Progress is meaningless
     std::uint32_t gauge1Colour = kColourLevelGauge;
@@ -70,6 +71,7 @@ struct ReadbackResult {
     int comboBox8Index = -1;
     int comboBox9Index = -1;
     std::string qamLockText;
+    bool qamLocked = false;
     std::uint32_t qamLockColour = 0;
 
     std::string comboBox4Text;              // symbol rate
@@ -78,6 +80,7 @@ struct ReadbackResult {
     bool inserterOn = false;                // SpeedButton10 down, else SpeedButton11
     bool removerOff = false;                // SpeedButton9 down, else SpeedButton8
     bool pcrCorrectorOn = false;            // SpeedButton24 down, else SpeedButton23
+    std::uint8_t tsInputState = 0;          // byte 83 as the device sent it
     std::optional<std::string> tsInputLabelText;
     std::optional<std::string> inserterLabelText;
     std::optional<std::uint32_t> tsLabelsColour;

@@ -16,6 +16,7 @@ DeviceModel::DeviceModel(const SimOptions& options)
     const ModuleBlock factory = makeFactoryBlock(m_live.typeIndex, options.pcrVariant);
     m_kept.fill(factory);
     m_programmed = m_kept;
+    if (options.drift.enabled) m_drift.emplace(options.drift.seed);
 }
 
 DeviceOutcome DeviceModel::handle(const SimRequest& request, std::span<const std::uint8_t> datagram) {
@@ -50,6 +51,7 @@ DeviceOutcome DeviceModel::handle(const SimRequest& request, std::span<const std
         out.streamPort = request.streamPort;
         break;
     case RequestKind::ReadData:
+        if (m_drift) m_drift->step();
         out.answer = readbackAnswer();
         break;
     case RequestKind::LoadData:
@@ -113,7 +115,10 @@ std::vector<std::uint8_t> DeviceModel::readbackAnswer() const {
     for (int m = 0; m < kModuleCount; ++m) {
         const auto at = static_cast<std::ptrdiff_t>(kReadbackHeadSize + static_cast<std::size_t>(m) * kModuleBlockSize);
         if (m < m_moduleCount) {
-            const ModuleBlock b = makeReadbackBlock(m_programmed[static_cast<std::size_t>(m)], m_live);
+            LiveStatus live = m_live;
+            if (m_drift) live.temperatureC = m_drift->temperatureC(m);
+            ModuleBlock b = makeReadbackBlock(m_programmed[static_cast<std::size_t>(m)], live);
+            if (m_drift) m_drift->apply(m, live.typeIndex, b);
             std::copy(b.begin(), b.end(), answer.begin() + at);
         } else {
             // An absent module reads as an empty bus: all 0xFF.

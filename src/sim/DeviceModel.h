@@ -5,6 +5,7 @@
 // Not thread-safe; SimulatedDevice serialises every call.
 
 #include "sim/DeviceBlocks.h"
+#include "sim/Drift.h"
 #include "sim/SimOptions.h"
 #include "sim/SimRequest.h"
 
@@ -54,6 +55,7 @@ private:
     std::array<ModuleBlock, kModuleCount> m_kept{};
     std::uint8_t m_inputMask = 1;
     std::uint8_t m_storedInputMask = 1;
+    std::optional<Drift> m_drift; // with --drift only
 };
 
 } // namespace tervane::sim

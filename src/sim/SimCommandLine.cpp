@@ -75,6 +75,13 @@ SimCommandLine parseSimCommandLine(const std::vector<std::string>& args) {
             o.misbehaviour.duplicate = true;
         } else if (a == "--counters-near-wrap") {
             o.stream.countersNearWrap = true;
+        } else if (a == "--drift") {
+            o.drift.enabled = true;
+        } else if (a == "--drift-seed") {
+            if (auto v = integer(0, 4'294'967'295LL)) {
+                o.drift.enabled = true;
+                o.drift.seed = static_cast<std::uint64_t>(*v);
+            }
         } else if (a == "--pcr") {
             o.pcrVariant = true;
         } else if (a == "--port") {
@@ -144,6 +151,8 @@ std::string simUsage() {
            "  --version MAJOR.MINOR controller version (default 2.5)\n"
            "  --pcr                 PCR-corrector variant (types 321 and 324)\n"
            "  --reset-silence MS    no answers for this long after a reset (default 3000)\n"
+           "  --drift               temperature and RF level wander, the QAM lock drops now and then\n"
+           "  --drift-seed N        seed of the drift, 0..4294967295 (default 1; implies --drift)\n"
            "Misbehaviour:\n"
            "  --silent              never answer\n"
            "  --wrong-head          answers begin with \"QX-Net\"\n"

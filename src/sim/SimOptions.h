@@ -48,6 +48,12 @@ struct StreamOptions {
     int pcrJitterUs = 0;                      // each PCR off by up to this many microseconds
 };
 
+// --drift: temperature and RF level wander, the QAM lock drops now and then.
+struct DriftOptions {
+    bool enabled = false;
+    std::uint64_t seed = 1;
+};
+
 struct SimOptions {
     std::uint16_t port = kDefaultControlPort; // 0 = ephemeral
     std::uint32_t bindAddress = 0x7F000001;   // host byte order, always inside 127.0.0.0/8
@@ -59,6 +65,7 @@ struct SimOptions {
     int resetSilenceMs = kDefaultResetSilenceMs;
     Misbehaviour misbehaviour;
     StreamOptions stream;
+    DriftOptions drift;
 };
 
 } // namespace tervane::sim

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
         std::cout << "qvnet-sim: QV-" << o.typeCode << (isKnownModulatorCode(o.typeCode) ? "" : " (not a modulator)")
                   << ", " << (isQuadCode(o.typeCode) ? "quad" : "single") << ", serial " << o.serial
                   << ", controller " << int(o.versionMajor) << "." << int(o.versionMinor)
-                  << (o.pcrVariant ? ", PCR corrector" : "") << "\n"
+                  << (o.pcrVariant ? ", PCR corrector" : "")
+                  << (o.drift.enabled ? ", drifting (seed " + std::to_string(o.drift.seed) + ")" : "") << "\n"
                   << "listening on " << tervane::sim::formatIpv4Address(o.bindAddress) << ":" << device.port() << "; reset silence " << o.resetSilenceMs << " ms\n"
                   << "stream: " << (o.stream.tsFile.empty() ? "generated" : o.stream.tsFile) << ", "
                   << (o.stream.bitRate == tervane::sim::kProgrammedBitRate ? std::string("the programmed rate")

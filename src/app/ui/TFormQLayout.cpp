@@ -123,7 +123,8 @@ void TFormQ::createControls() {
     client->setObjectName("ClientArea");
     client->setFixedSize(792, 565);
     setCentralWidget(client);
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // The condensed face keeps the longest texts the program writes inside their controls.
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setPixelSize(11);
     setFont(font);
     // Disabled buttons (modules and inputs of a single device) stay readable on the panels.
@@ -176,11 +177,16 @@ void TFormQ::createPanelTransportStream() {
 
     Label17 = label(Panel1, "Label17", "TS Sample Parameters", 8, 218, 150);
     Panel8 = led(Panel1, "Panel8", 174, 219, 0xD0E0E0);
-    Label22 = label(Panel1, "Label22", "Sample Date:", 8, 236, 186);
-    Label19 = label(Panel1, "Label19", "Packet Format", 8, 254, 186);
-    Label20 = label(Panel1, "Label20", "Data Rate", 8, 272, 186);
-    Label18 = label(Panel1, "Label18", "Data Rate", 8, 290, 186);
-    Label24 = label(Panel1, "Label24", "Sampling time about 1 sec", 8, 308, 186);
+    Label22 = label(Panel1, "Label22", "Sample Date:", 6, 236, 188);
+    Label19 = label(Panel1, "Label19", "Packet Format", 6, 254, 188);
+    Label20 = label(Panel1, "Label20", "Data Rate", 6, 272, 188);
+    Label18 = label(Panel1, "Label18", "Data Rate", 6, 290, 188);
+    Label24 = label(Panel1, "Label24", "Sampling time about 1 sec", 6, 308, 188);
+    // The sample lines carry a tab and the system's date and time: one pixel smaller keeps
+    // "Sample Date: <tab>28.12.2026 23:59:59" on its line.
+    QFont sampleFont = font();
+    sampleFont.setPixelSize(10);
+    for (QLabel* l : {Label22, Label19, Label20, Label18, Label24}) l->setFont(sampleFont);
 
     Label42 = label(Panel1, "Label42", "Input Selector", 8, 334, 180);
     SpeedButton13 = speedButton(Panel1, "SpeedButton13", "Input  1", 8, 352, 44);
@@ -251,12 +257,14 @@ void TFormQ::createPanelRfConverter() {
     CheckBox2->hide();
     Panel11 = captionPanel(Panel10, "Panel11", "Selected Memory:   M1", 8, 70, 182, 20, 0xB5CCCB);
 
-    Label30 = label(Panel10, "Label30", "RF Level Code:", 8, 98, 150);
-    UpDown2 = make<QSpinBox>(Panel10, "UpDown2", 150, 96, 40, 20);
+    // The level line gets the whole width ("RF Level: 124.5 dBuV   (Code: 249)"); the code
+    // up-down sits beside the gauge below it.
+    Label30 = label(Panel10, "Label30", "RF Level Code:", 8, 98, 182);
+    UpDown2 = make<QSpinBox>(Panel10, "UpDown2", 146, 117, 44, 20);
     UpDown2->setRange(40, 255);
     UpDown2->setValue(40);
     UpDown2->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    Gauge1 = make<QProgressBar>(Panel10, "Gauge1", 8, 120, 182, 14);
+    Gauge1 = make<QProgressBar>(Panel10, "Gauge1", 8, 120, 134, 14);
     Gauge1->setRange(0, 255);
     Gauge1->setTextVisible(false);
     SpeedButton12 = speedButton(Panel10, "SpeedButton12", "On", 8, 140, 44);
@@ -303,7 +311,9 @@ void TFormQ::createPanelMonitor() {
     memoFont.setPixelSize(10);
     Memo1->setFont(memoFont);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setTabStopDistance(64);
+    // Tab stops every 48 px, as narrow as the memo's columns were laid out for, so that the
+    // second column of every report line stays inside the memo.
+    Memo1->setTabStopDistance(48);
     Memo1->document()->setDocumentMargin(2);
     Memo2 = make<QPlainTextEdit>(Panel14, "Memo2", 6, 6, 184, 250);
     Memo2->setReadOnly(true);

@@ -1,6 +1,9 @@
 #include "app/ui/WindowHelpers.h"
 
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTime>
 #include <QProgressBar>
 #include <QTextBlock>
 #include <QWidget>
@@ -60,6 +63,14 @@ QStringList memoLines(const QPlainTextEdit* memo) {
 void memoNoScrollBars(QPlainTextEdit* memo) {
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QString longTimeText(const QTime& time) {
+    const QLocale locale = QLocale::system();
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    // The zone ("t", "tt", ...) outside quoted literals, with the blanks around it.
+    if (!format.contains(QLatin1Char('\''))) format = format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*"))).trimmed();
+    return locale.toString(time, format);
 }
 
 } // namespace tervane::app

@@ -12,6 +12,7 @@
 class QWidget;
 class QObject;
 class QPlainTextEdit;
+class QTime;
 class QProgressBar;
 
 namespace tervane::app {
@@ -41,5 +42,9 @@ QStringList memoLines(const QPlainTextEdit* memo);
 void memoNoScrollBars(QPlainTextEdit* memo);
 
 inline QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// A time in the system's long time format without its time-zone part: hours, minutes and
+// seconds, as the long time format of the device's home system shows them.
+QString longTimeText(const QTime& time);
 
 } // namespace tervane::app

@@ -49,7 +49,7 @@ QString lastSavingText(double oleDays) {
     const common::LocalDateTime t = common::fromOleDateTime(oleDays);
     const QLocale locale = QLocale::system();
     return locale.toString(QDate(t.year, t.month, t.day), QLocale::ShortFormat) + QStringLiteral("      ") +
-           locale.toString(QTime(t.hour, t.minute, t.second), QLocale::LongFormat);
+           longTimeText(QTime(t.hour, t.minute, t.second));
 }
 
 QStringList toLines(const std::vector<std::string>& lines) {

@@ -62,7 +62,7 @@ void TFormQ::loadSettingsStore() {
             const QLocale locale = QLocale::system();
             status = qs(result.statusLine(
                 locale.toString(QDate(t.year, t.month, t.day), QLocale::ShortFormat).toStdString(),
-                locale.toString(QTime(t.hour, t.minute, t.second), QLocale::LongFormat).toStdString()));
+                longTimeText(QTime(t.hour, t.minute, t.second)).toStdString()));
         }
     }
     Label41->setText(status);

@@ -41,7 +41,7 @@ void showLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
 ts::SampleDateTime currentDateTime() {
     const QLocale locale = QLocale::system();
     return {locale.toString(QDate::currentDate(), QLocale::ShortFormat).toStdString(),
-            locale.toString(QTime::currentTime(), QLocale::LongFormat).toStdString()};
+            longTimeText(QTime::currentTime()).toStdString()};
 }
 
 void failRun(TFormQ& q, const std::string& message) {

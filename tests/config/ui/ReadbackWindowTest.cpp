@@ -168,7 +168,7 @@ TEST_F(ReadbackWindowTest, TypicalBlockFillsMemoryZeroTheEditorsAndTheServiceLis
     EXPECT_EQ(lines[lines.size() - 2], " Date of last saving:");
     const QLocale locale = QLocale::system();
     EXPECT_EQ(lines.last(), locale.toString(QDate(2024, 3, 15), QLocale::ShortFormat) + "      " +
-                                locale.toString(QTime(12, 0, 0), QLocale::LongFormat));
+                                app::longTimeText(QTime(12, 0, 0)));
     EXPECT_TRUE(dialogs.isEmpty());
 }
 
