@@ -267,9 +267,10 @@ StreamDetails analyzeDetails(const ReassembledSample& sample, const PacketFormat
         ++s.packets;
         s.lastSeen = t;
         s.lastNumber = wp.number;
-        if (h.transportError) { // nothing else of the packet can be trusted
+        if (h.transportError) { // nothing else of the packet can be trusted, its counter neither
             ++s.transportErrors;
             transport.hit(wp.number);
+            s.lastContinuity = -1;
             continue;
         }
         if (h.scrambling != 0) {

@@ -2,6 +2,7 @@
 
 #include "link/ui/VerifiedProgramming.h"
 #include "ts/ui/ChannelPlannerWindow.h"
+#include "ts/ui/LastSample.h"
 #include "app/ui/ProgramState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
@@ -129,6 +130,7 @@ void TFormQ::createMenus() {
     QAction* planner = TSAnalyzer1->addAction(QStringLiteral("Channel Planner..."));
     planner->setObjectName("ChannelPlanner1");
     connect(planner, &QAction::triggered, this, [this] { ts::ui::openChannelPlanner(*this); });
+    ts::ui::addSampleActions(*this, TSAnalyzer1);
     link::ui::verifiedProgramming(*this);
 }
 

@@ -7,6 +7,7 @@
 #include "link/RivuletBinding.h"
 #include "link/ui/TFormRA.h"
 #include "ts/SampleAnalysis.h"
+#include "ts/ui/LastSample.h"
 #include "ts/SamplingRun.h"
 #include "ts/SymbolRateEstimate.h"
 #include "ts/ui/ProgramReportTable.h"
@@ -106,6 +107,7 @@ void samplingRun(TFormQ& q) {
     ts::ReportTable& table = ts::ui::programReportTable();
     const ts::SampleAnalysis analysis =
         ts::analyzeSample(std::span<const std::uint8_t>(ra->sampleStream.data(), received), table, currentDateTime());
+    ts::ui::rememberLastSample(q, analysis, table[ts::kSyncRecord].values[4]);
     // The streams keep the reassembled sample and its trailers until the next run.
     const auto& sample = analysis.sample;
     std::copy_n(sample.stream.begin(), std::min({sample.tsBytes, sample.stream.size(), ra->sampleStream.size()}),
