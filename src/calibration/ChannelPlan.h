@@ -28,13 +28,17 @@ struct PlanWriteResult {
     std::string error; // for the user; empty on success
 };
 
-// The INI text with the plan set under section (keys "Ch<n>_name" then "Ch<n>_freq", n in
-// order); every other section, key and value of existingText is kept. Fails only when
-// existingText cannot be parsed, so nothing of it is lost.
+// The INI text with the plan set under section: the values of the plan's keys
+// ("Ch<n>_name", "Ch<n>_freq", names compared without case) are replaced where they stand;
+// keys the section lacks are added after its last key line, in plan order, with the file's
+// line end; a missing section is added at the end. Every other byte stays as it was. Fails,
+// producing nothing, on text larger than the loader reads (4 MiB) or with a section header
+// that has no closing "]" (the error names the line).
 PlanWriteResult applyChannelPlan(std::string_view existingText, std::string_view section, std::string& updatedText);
 
-// Reads the file at path (a missing file starts empty), applies the plan and replaces the
-// file atomically. On any failure the file stays exactly as it was.
+// Reads the file at path (a missing file starts empty; a FIFO or other non-regular file is
+// refused without blocking), applies the plan and replaces the file atomically. On any
+// failure the file stays exactly as it was.
 PlanWriteResult writeChannelPlan(const std::string& path, std::string_view section);
 
 // "  Write your Channel Identifier here !" (two leading blanks, 38 characters).

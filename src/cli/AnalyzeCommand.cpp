@@ -3,6 +3,7 @@
 #include "cli/CommandContext.h"
 #include "cli/DetailsOutput.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "cli/SampleFile.h"
 #include "cli/SampleOutput.h"
 

@@ -2,6 +2,7 @@
 
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "cli/HeadendExport.h"
 #include "cli/HeadendWork.h"
 #include "common/AtomicFile.h"
@@ -55,7 +56,7 @@ int ApplyCommand::run(CommandContext& context) {
         for (const DeviceReport& r : reports) devices.push_back(deviceReportJson(r));
         j["devices"] = devices;
         j["verified"] = all;
-        context.out() << j.dump() << '\n';
+        printJson(context.out(), j);
     } else {
         std::ostream& out = context.out();
         for (const DeviceReport& r : reports) {

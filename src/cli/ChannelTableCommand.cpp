@@ -3,6 +3,7 @@
 #include "calibration/ChannelPlan.h"
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "settings/ChannelTable.h"
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@ int ChannelTableCommand::run(CommandContext& context) {
     if (!written.ok)
         return context.fail(kExitLocalFailure, "cannot write " + path + ": " + written.error +
                                                    "; check the work folder (--workdir) and the file");
+    context.noteFileChanged(path);
     // As in the window, the memories are reset only once the table was written.
     if (context.arguments().resetMemories) {
         calibration::resetAllMemories(context.store().working());
@@ -28,7 +30,7 @@ int ChannelTableCommand::run(CommandContext& context) {
         j["section"] = section;
         j["channels"] = calibration::kPlanChannelCount;
         j["memories_reset"] = context.arguments().resetMemories;
-        context.out() << j.dump() << '\n';
+        printJson(context.out(), j);
     } else {
         context.out() << calibration::kPlanChannelCount << " channels written to " << path << " under [" << section << "]\n";
         if (context.arguments().resetMemories) context.out() << "Every memory reset to the factory defaults; QAMdata.dta saved.\n";

@@ -27,6 +27,8 @@ CommandContext::CommandContext(GlobalOptions options, CommandArguments arguments
 
 int CommandContext::prepare() {
     m_loaded = m_store.load(m_options.workdir, windowStartValues());
+    for (const std::string& problem : m_loaded.problems)
+        m_err << "tervanectl: warning: " << problem << "; the defaults are used in its place\n";
     const settings::StoreWindowItems& items = m_loaded.items;
 
     if (m_options.address) {
@@ -67,6 +69,7 @@ int CommandContext::saveStore() {
     if (!saved.ok)
         return fail(kExitLocalFailure, saved.error + " (work folder " + m_options.workdir +
                                            "): check that the folder exists and is writable, or give --workdir");
+    noteFileChanged(settings::SettingsStore::storePath(m_options.workdir));
     return kExitSuccess;
 }
 

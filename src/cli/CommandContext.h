@@ -49,6 +49,11 @@ public:
     // Saves the working set with the window items as loaded, atomically.
     int saveStore();
 
+    // A file was replaced: from here on the command has done its work, and trouble printing
+    // its result must not be reported as a failure of the command.
+    void noteFileChanged(const std::string& path) { m_changedFile = path; }
+    const std::string& changedFile() const { return m_changedFile; }
+
 private:
     GlobalOptions m_options;
     CommandArguments m_arguments;
@@ -60,6 +65,7 @@ private:
     std::uint16_t m_port = 0;
     std::uint16_t m_streamPort = 0;
     int m_module = 1;
+    std::string m_changedFile;
 };
 
 } // namespace tervane::cli

@@ -8,12 +8,25 @@ namespace tervane::cli {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+constexpr int kMaxStaleDatagrams = 1000; // bounds the drain before a send
+}
+
+bool ControlLink::fromController(const UdpDatagram& datagram) const {
+    return datagram.peer.port == m_settings.controller.port && datagram.peer.address == m_settings.controller.address;
 }
 
 bool ControlLink::openAndSend(BlockingUdpSocket& socket, const link::Datagram& datagram, ExchangeResult& result) {
     std::string error;
-    if (!socket.open(bindAddressFor(m_settings.controller.address), m_settings.localPort, error) ||
-        !socket.sendTo(datagram, m_settings.controller, error)) {
+    if (!socket.open(bindAddressFor(m_settings.controller.address), m_settings.localPort, error)) {
+        result.localFailure = true;
+        result.error = error;
+        return false;
+    }
+    // Whatever is queued now arrived before the request (a late answer to an earlier command):
+    // it is no answer to this one.
+    for (int i = 0; i < kMaxStaleDatagrams && socket.receive(std::chrono::milliseconds(0)); ++i) {
+    }
+    if (!socket.sendTo(datagram, m_settings.controller, error)) {
         result.localFailure = true;
         result.error = error;
         return false;
@@ -32,7 +45,7 @@ ExchangeResult ControlLink::exchange(const link::Datagram& datagram, link::Opera
     for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         auto answer = socket.receive(left + std::chrono::milliseconds(1));
-        if (!answer) continue;
+        if (!answer || !fromController(*answer)) continue; // a stranger's datagram is no answer
         const link::DispatchDecision decision = link::dispatchControlAnswer(result.state);
         if (!decision.accept) continue;
         m_reply.store(answer->bytes);
@@ -60,7 +73,8 @@ ExchangeResult ControlLink::samplingHandshake(const link::Datagram& datagram, in
     for (auto now = Clock::now(); now < deadline && !answered; now = Clock::now()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         auto answer = socket.receive(left + std::chrono::milliseconds(1));
-        if (answer) answered = link::isSamplingAnswer(answer->bytes.size());
+        if (answer && fromController(*answer))
+            answered = link::isSamplingAnswer(answer->bytes.size()) && link::hasHead(answer->bytes);
     }
     return result;
 }

@@ -3,6 +3,8 @@
 // module and timers run it. The answer socket is bound only while an answer is awaited, as the
 // window's server is active only then; the receive dispatch decides what each arriving
 // datagram does, and the wait ends when the (possibly shortened) timer would have fired.
+// Only datagrams from the controller's address and port count, and only those that arrive
+// after the request went out.
 
 #include "cli/BlockingUdpSocket.h"
 #include "link/Datagrams.h"
@@ -53,6 +55,8 @@ public:
     const LinkSettings& settings() const { return m_settings; }
 
 private:
+    // Only the controller's own address and port can answer.
+    bool fromController(const UdpDatagram& datagram) const;
     bool openAndSend(BlockingUdpSocket& socket, const link::Datagram& datagram, ExchangeResult& result);
 
     LinkSettings m_settings;

@@ -2,6 +2,7 @@
 
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "ts/DetailsAnalysis.h"
 #include "ts/DetailsReport.h"
 #include "ts/TsFile.h"
@@ -99,7 +100,7 @@ int reportSample(CommandContext& context, const AnalysedSample& sample) {
     if (context.options().json) {
         nlohmann::ordered_json j = sampleJson(sample);
         addDetailsJson(j, details);
-        context.out() << j.dump() << '\n';
+        printJson(context.out(), j);
         return kExitSuccess;
     }
     printSample(context.out(), sample);

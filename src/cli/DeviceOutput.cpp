@@ -2,6 +2,8 @@
 
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+#include "link/AnswerChecks.h"
+#include "cli/JsonOutput.h"
 #include "device/DeviceCatalogue.h"
 
 #include <string>
@@ -43,6 +45,10 @@ int checkStatusExchange(CommandContext& context, const ControlLink& link, const 
     if (!link::hasHead(link.reply().bytes()))
         return context.fail(kExitDeviceFailure, std::string(kUnknownMessage) +
                                                     ": the answer does not begin with \"QV-Net\"; is --address a QV-Net controller?");
+    if (link::checkStatusReply(link.reply().answer()) == link::AnswerFault::TooShort)
+        return context.fail(kExitDeviceFailure, std::string(kUnknownMessage) + ": the status reply has " +
+                                                    std::to_string(link.reply().length()) + " bytes, fewer than the " +
+                                                    std::to_string(link::kStatusReplyMinimumSize) + " it needs");
     return kExitSuccess;
 }
 
@@ -79,7 +85,7 @@ void printStatusOutcome(CommandContext& context, const link::StatusReply& reply,
     if (context.options().json) {
         nlohmann::ordered_json j = statusReplyJson(reply);
         if (!message.empty()) j["message"] = message;
-        context.out() << j.dump() << '\n';
+        printJson(context.out(), j);
         return;
     }
     printStatusReply(context.out(), reply);

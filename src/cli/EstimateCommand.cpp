@@ -2,6 +2,7 @@
 
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "cli/SampleFile.h"
 #include "cli/SampleOutput.h"
 #include "config/ParameterArithmetic.h"
@@ -80,7 +81,7 @@ int EstimateCommand::run(CommandContext& context) {
         j["sr1"] = sr1 ? nlohmann::ordered_json(*sr1) : nlohmann::ordered_json(nullptr);
         j["sr2"] = (sr1 && difference) ? nlohmann::ordered_json(*sr1 - *difference) : nlohmann::ordered_json(nullptr);
         j["report"] = lines;
-        context.out() << j.dump() << '\n';
+        printJson(context.out(), j);
     } else {
         for (const std::string& line : lines) context.out() << line << '\n';
     }

@@ -2,6 +2,7 @@
 
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "cli/HexDump.h"
 #include "cli/ImageRequest.h"
 #include "common/AtomicFile.h"
@@ -29,6 +30,7 @@ int ImageCommand::run(CommandContext& context) {
         if (!written.ok)
             return context.fail(kExitLocalFailure, "cannot write " + *context.arguments().outFile + ": " + written.error +
                                                        "; choose another --out file");
+        context.noteFileChanged(*context.arguments().outFile);
     }
     if (context.options().json) {
         nlohmann::ordered_json j;
@@ -37,7 +39,7 @@ int ImageCommand::run(CommandContext& context) {
         j["image_hex"] = toHexLine(image);
         j["RfFrequency"] = stored[settings::Field::RfFrequency];
         j["PllFrequency"] = stored[settings::Field::PllFrequency];
-        context.out() << j.dump() << '\n';
+        printJson(context.out(), j);
     } else if (!context.arguments().outFile) {
         context.out() << toHexLine(image) << '\n';
     }

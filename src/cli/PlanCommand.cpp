@@ -2,6 +2,7 @@
 
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "cli/SampleFile.h"
 #include "cli/SampleOutput.h"
 #include "cli/SetCommand.h"
@@ -132,7 +133,7 @@ int PlanCommand::run(CommandContext& context) {
             j["applied_row"] = a.row;
             j["applied"] = savedEditJson(saved);
         }
-        context.out() << j.dump() << '\n';
+        printJson(context.out(), j);
     } else {
         printPlan(context.out(), input, plan);
         if (applying) {

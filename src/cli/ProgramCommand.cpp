@@ -3,8 +3,10 @@
 #include "cli/CommandContext.h"
 #include "cli/DeviceOutput.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "cli/ImageRequest.h"
 #include "cli/ProgramVerify.h"
+#include "link/AnswerChecks.h"
 
 namespace tervane::cli {
 
@@ -25,6 +27,9 @@ int ProgramCommand::run(CommandContext& context) {
     if (result.localFailure) return failLocally(context, result);
     if (link.reply().length() == 0) return failNoAnswer(context, kNotFoundMessage);
     if (result.state != link::OperationState::LoadDataAnswered) return failNoAnswer(context, kNoAnswerMessage);
+    if (link::checkAcknowledgement(link.reply().answer()) == link::AnswerFault::WrongHead)
+        return context.fail(kExitDeviceFailure, std::string(kAbortedMessage) +
+                                                    " The acknowledgement does not begin with \"QV-Net\"; read the device back to see what it holds");
     if (link.reply().length() != link::kAcknowledgementSize)
         return context.fail(kExitDeviceFailure, std::string(kAbortedMessage) + " The acknowledgement has " +
                                                     std::to_string(link.reply().length()) +
@@ -54,7 +59,7 @@ int ProgramCommand::run(CommandContext& context) {
         j["PllFrequency"] = stored[settings::Field::PllFrequency];
         j["message"] = kSuccessMessage;
         if (verification) j["verify"] = verificationJson(*verification);
-        context.out() << j.dump() << '\n';
+        printJson(context.out(), j);
     } else {
         context.out() << (mode == ImageMode::ProgramAndStore ? " Load Parameters and Store" : " Load Parameters without Store")
                       << "\n Modul Number\t" << request.module << "\n Settings from \tMemory " << request.memory << '\n'

@@ -3,6 +3,7 @@
 #include "cli/CommandContext.h"
 #include "cli/DeviceOutput.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "cli/SettingsOutput.h"
 #include "common/Windows1252.h"
 #include "config/Readback.h"
@@ -18,7 +19,7 @@ nlohmann::ordered_json optionalText(const std::optional<std::string>& text) {
     return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
 }
 
-void printJson(CommandContext& context, const config::ReadbackResult& r) {
+void printReadbackJson(CommandContext& context, const config::ReadbackResult& r) {
     nlohmann::ordered_json j;
     j["module"] = r.module;
     j["type_row"] = r.typeIndex;
@@ -39,7 +40,7 @@ void printJson(CommandContext& context, const config::ReadbackResult& r) {
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
     for (const auto& line : r.memo2Lines) lines.push_back(common::windows1252ToUtf8(line));
     j["service_information"] = lines;
-    context.out() << j.dump() << '\n';
+    printJson(context.out(), j);
 }
 
 void printText(CommandContext& context, const config::ReadbackResult& r) {
@@ -78,7 +79,7 @@ int ReadCommand::run(CommandContext& context) {
                                                     " not found !  Run query to see the type of device and give --module");
 
     decoded.applyTo(context.store().working());
-    if (context.options().json) printJson(context, decoded);
+    if (context.options().json) printReadbackJson(context, decoded);
     else printText(context, decoded);
     return context.saveStore();
 }

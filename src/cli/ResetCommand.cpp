@@ -3,6 +3,7 @@
 #include "cli/CommandContext.h"
 #include "cli/DeviceOutput.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 
 #include <chrono>
 #include <thread>
@@ -26,7 +27,7 @@ int ResetCommand::run(CommandContext& context) {
         nlohmann::ordered_json j;
         j["message"] = kResetFinishedMessage;
         j["lock_ms"] = kResetLockMs;
-        context.out() << j.dump() << '\n';
+        printJson(context.out(), j);
     } else {
         context.out() << kResetFinishedMessage << '\n';
     }

@@ -4,6 +4,7 @@
 #include "cli/DetailsOutput.h"
 #include "cli/DeviceOutput.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "cli/SampleOutput.h"
 #include "common/AtomicFile.h"
 
@@ -51,21 +52,30 @@ int SampleCommand::run(CommandContext& context) {
     const ExchangeResult start = link.samplingHandshake(link::buildStartSamplingDatagram(streamPort), kSamplingAnswerWaitMs, answered);
     if (start.localFailure)
         return context.fail(kExitLocalFailure, std::string(kCannotConnectMessage) + " (" + start.error + ")");
-    if (!answered) return failNoAnswer(context, kNoAnswerMessage);
-
-    if (sharedPort && !stream.open(bindAddress, streamPort, error))
+    // The start went out: whatever happens next, the device is told to stop, or it would keep
+    // streaming. The stop answer is not checked, as in the window.
+    auto sendStop = [&] {
+        bool stopped = false;
+        link.samplingHandshake(link::buildStopSamplingDatagram(), kSamplingAnswerWaitMs, stopped);
+    };
+    if (!answered) {
+        sendStop();
+        return failNoAnswer(context, kNoAnswerMessage);
+    }
+    if (sharedPort && !stream.open(bindAddress, streamPort, error)) {
+        sendStop();
         return context.fail(kExitLocalFailure, error + "; give a free --ts-port");
+    }
     const std::vector<std::uint8_t> sample = receiveStream(stream);
     stream.close();
-
-    bool stopped = false; // the stop answer is not checked, as in the window
-    link.samplingHandshake(link::buildStopSamplingDatagram(), kSamplingAnswerWaitMs, stopped);
+    sendStop();
 
     if (context.arguments().saveFile) {
         const common::WriteResult written = common::writeFileAtomically(*context.arguments().saveFile, sample);
         if (!written.ok)
             return context.fail(kExitLocalFailure, "cannot write " + *context.arguments().saveFile + ": " + written.error +
                                                        "; choose another --save file");
+        context.noteFileChanged(*context.arguments().saveFile);
     }
     const AnalysedSample analysed = analyseSample(sample);
     return reportSample(context, analysed);

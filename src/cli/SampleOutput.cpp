@@ -73,6 +73,10 @@ nlohmann::ordered_json sampleJson(const AnalysedSample& sample) {
 
 void printSample(std::ostream& out, const AnalysedSample& sample) {
     for (const std::string& line : reportLines(sample.analysis)) out << line << '\n';
+    // The window shows the report only; a script reading the text must still see when most
+    // of the sample was thrown away (datagrams lost or out of order).
+    const std::string_view discarded = (*sample.table)[ts::kSyncRecord].text.view();
+    if (!discarded.empty()) out << "Discarded datagrams: " << discarded << " %\n";
     out << sample.analysis.label41 << '\n';
 }
 

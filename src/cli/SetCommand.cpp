@@ -2,6 +2,7 @@
 
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "cli/SettingsOutput.h"
 #include "common/Windows1252.h"
 
@@ -47,7 +48,7 @@ int SetCommand::run(CommandContext& context) {
     SavedEdit saved;
     if (const int status = editAndSaveMemory(context, context.arguments().assignments, saved); status != kExitSuccess)
         return status;
-    if (context.options().json) context.out() << savedEditJson(saved).dump() << '\n';
+    if (context.options().json) printJson(context.out(), savedEditJson(saved));
     else printSavedEdit(context.out(), saved);
     return kExitSuccess;
 }

@@ -2,6 +2,7 @@
 
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "cli/SettingsOutput.h"
 #include "common/Windows1252.h"
 
@@ -19,7 +20,7 @@ int ShowCommand::run(CommandContext& context) {
         j["memory"] = memory;
         j["settings"] = settingsJson(fields);
         j["comment"] = common::windows1252ToUtf8(comment);
-        context.out() << j.dump() << '\n';
+        printJson(context.out(), j);
     } else {
         context.out() << "Module " << module << ", Selected Memory:   M" << memory << '\n';
         printSettings(context.out(), fields, comment);

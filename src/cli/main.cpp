@@ -192,6 +192,10 @@ int main(int argc, char** argv) {
     try {
         return commands.at(a.command)()->run(context);
     } catch (const std::exception& e) {
+        if (!context.changedFile().empty()) {
+            context.fail(kExitSuccess, context.changedFile() + " was written, but printing the result failed: " + e.what());
+            return kExitSuccess;
+        }
         return context.fail(kExitLocalFailure, std::string("unexpected failure: ") + e.what());
     }
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -20,7 +21,7 @@ namespace {
 
 // A hand-written table is a few kilobytes; anything beyond this is not a channel table and
 // only its beginning is looked at.
-constexpr std::size_t kMaxChannelFileBytes = 4u * 1024u * 1024u;
+constexpr std::string_view kChannelTableFileLabel = "QAM_ch.ini";
 constexpr std::int32_t kKHzPerMHz = 1000;
 constexpr std::int64_t kMHzShift = 65536;
 constexpr std::int32_t kKHzPartOffset = 1000;
@@ -49,14 +50,18 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
-std::string readAtMost(const std::string& path, std::size_t limit, bool& ok) {
+std::string readAtMost(const std::string& path, std::size_t limit, bool& ok, std::string& problem) {
     ok = false;
     std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) problem = std::string(kChannelTableFileLabel) + ": " + std::strerror(errno);
+        return text;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
+        problem = std::string(kChannelTableFileLabel) + " is not a regular file";
         return text;
     }
     char buffer[65536];
@@ -166,9 +171,11 @@ ChannelTable parseChannelTable(std::string_view iniText) {
     return table;
 }
 
-ChannelTable readChannelTable(const std::string& path) {
+ChannelTable readChannelTable(const std::string& path, std::string* problem) {
     bool ok = false;
-    const std::string text = readAtMost(path, kMaxChannelFileBytes, ok);
+    std::string reason;
+    const std::string text = readAtMost(path, kMaxChannelFileBytes, ok, reason);
+    if (problem) *problem = reason;
     if (!ok) return ChannelTable::defaults();
     return parseChannelTable(text);
 }

@@ -22,6 +22,9 @@ inline constexpr std::int32_t kDefaultChannelFrequencyKHz = 500000;
 inline constexpr std::int32_t kDefaultControllerPort = 56788;
 inline constexpr std::int32_t kDefaultStreamPort = 56789;
 inline constexpr std::int32_t kMaxPort = 65535;
+// The loader reads only this much of the file; the generator refuses a larger file, since
+// a table written beyond it would never be read.
+inline constexpr std::size_t kMaxChannelFileBytes = 4u * 1024u * 1024u;
 
 inline constexpr std::string_view kChannelSectionPrefix = "Channel Table_";
 inline constexpr std::string_view kChannelSectionSuffix = " (kHz)";
@@ -31,7 +34,8 @@ inline constexpr std::string_view kStreamPortKey = "portTS";
 
 struct ChannelTable {
     // Windows-1252 names of exactly 5 bytes for memories 1..99; memory 0 has none (empty).
-    std::array<std::array<std::string, kMemoryCount>, kChannelTableCount> names{};
+    // (No "{}" here: clang 14 crashes on it, and strings start empty anyway.)
+    std::array<std::array<std::string, kMemoryCount>, kChannelTableCount> names;
     // RfFrequency words for memories 1..99; index 0 is unused.
     std::array<std::array<std::int32_t, kMemoryCount>, kChannelTableCount> frequencies{};
     std::int32_t controllerPort = kDefaultControllerPort;
@@ -60,7 +64,9 @@ std::string channelNameFrom(std::string_view value);
 // Parses INI text (sections and keys case-insensitive).
 ChannelTable parseChannelTable(std::string_view iniText);
 
-// Reads the file; a missing, unreadable or non-regular file gives the defaults.
-ChannelTable readChannelTable(const std::string& path);
+// Reads the file; a missing, unreadable or non-regular file gives the defaults. The open
+// never blocks (a FIFO of that name is refused, not waited on). When the file exists but
+// cannot be used, problem (if given) receives the reason; a missing file is no problem.
+ChannelTable readChannelTable(const std::string& path, std::string* problem = nullptr);
 
 } // namespace tervane::settings

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,13 +17,18 @@ namespace {
 constexpr int kStartSelectedMemory = 1;
 
 // Reads at most kStoreFileSize bytes: a longer file is read like a full one. Only a regular
-// file counts as a store; anything else is "not found".
-std::optional<std::vector<std::uint8_t>> readStoreBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+// file counts as a store; anything else is "not found", with the reason in problem. The open
+// never blocks, so a FIFO of that name cannot hang the start.
+std::optional<std::vector<std::uint8_t>> readStoreBytes(const std::string& path, std::string& problem) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) problem = std::string(kStoreFileName) + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
+        problem = std::string(kStoreFileName) + " is not a regular file";
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(kStoreFileSize);
@@ -73,7 +79,8 @@ StoreLoadResult SettingsStore::load(const std::string& folder, const StoreWindow
     StoreLoadResult result;
     result.items = startValues;
 
-    if (const auto bytes = readStoreBytes(storePath(folder))) {
+    std::string storeProblem;
+    if (const auto bytes = readStoreBytes(storePath(folder), storeProblem)) {
         StoreFile file{m_userFrequency, m_channelTable, startValues, 0.0};
         result.present = decodeStoreFile(*bytes, file);
         m_userFrequency = std::move(file.userFrequency);
@@ -87,9 +94,13 @@ StoreLoadResult SettingsStore::load(const std::string& folder, const StoreWindow
         }
     } else {
         result.status = std::string(kStoreNotFoundMessage);
+        if (!storeProblem.empty()) result.problems.push_back(storeProblem);
     }
 
-    applyChannelTable(readChannelTable(channelTablePath(folder)));
+    std::string channelProblem;
+    applyChannelTable(readChannelTable(channelTablePath(folder), &channelProblem));
+    if (!channelProblem.empty()) result.problems.push_back(channelProblem);
+    for (const std::string& problem : result.problems) result.status += "  " + problem + ".";
     activate(result.items.useChannelTable);
     return result;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/OleDateTime.h"
 #include "settings/ChannelTable.h"
@@ -33,6 +34,9 @@ struct StoreLoadResult {
     StoreItemsPresent present;   // which window items came from the file: apply only these
     std::optional<double> savedDateTime; // days since 1899-12-30, local; absent for a short file
     std::optional<common::LocalDateTime> savedLocal; // the same, split into fields
+    // Why a file that exists could not be used ("QAM_ch.ini is not a regular file"); each is
+    // also appended to status, so the user sees why the defaults are in use.
+    std::vector<std::string> problems;
 
     // The whole status line, given the saved date and time already formatted by the window.
     std::string statusLine(std::string_view date, std::string_view time) const;

@@ -110,7 +110,8 @@ StoreItemsPresent decodeStoreFile(std::span<const std::uint8_t> bytes, StoreFile
     StoreWindowItems& items = store.items;
     if (fits(bytes, kOffsetAddressOctet, 4)) {
         ByteReader in(bytes, kOffsetAddressOctet);
-        items.addressOctet = in.getInt32LE();
+        const std::int32_t octet = in.getInt32LE();
+        items.addressOctet = (octet >= 0 && octet <= kMaxAddressOctet) ? octet : kDefaultAddressOctet;
         present.addressOctet = true;
     }
     if (fits(bytes, kOffsetQvNetBox, 1)) {

@@ -61,7 +61,8 @@ struct StoreItemsPresent {
 std::vector<std::uint8_t> encodeStoreFile(const StoreFile& store);
 
 // Reads what the bytes hold into store; items beyond the end keep their values. Bytes past
-// kStoreFileSize are ignored. Selected memories are clamped into 0..99, a comment length
+// kStoreFileSize are ignored. Selected memories are clamped into 0..99, an address octet
+// outside 0..255 reads kDefaultAddressOctet, a comment length
 // above 100 reads 100 characters.
 StoreItemsPresent decodeStoreFile(std::span<const std::uint8_t> bytes, StoreFile& store);
 

@@ -7,6 +7,11 @@
 
 namespace tervane::settings {
 
+// The controller address octet is one byte of an IPv4 address; a stored value outside
+// 0..255 (a damaged store) loads as the default octet instead.
+inline constexpr std::int32_t kDefaultAddressOctet = 101;
+inline constexpr std::int32_t kMaxAddressOctet = 255;
+
 // The type tag before any device type is known; the store keeps its low byte (255).
 inline constexpr std::int32_t kNoDeviceType = -1;
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+
 namespace tervane::calibration {
 namespace {
 
@@ -65,7 +67,8 @@ TEST(ChannelPlanFile, WritesEveryKeyInOrderAndKeepsOtherSections) {
     EXPECT_NE(e67, std::string::npos);
     EXPECT_NE(e21, std::string::npos);
     EXPECT_LT(e21, e67);
-    EXPECT_EQ(text.find("Ch1_name=old"), std::string::npos); // updated in place, case-insensitively
+    EXPECT_NE(text.find("Ch1_name=E1\n"), std::string::npos); // "Ch1_name=old" updated in place, case-insensitively
+    EXPECT_EQ(text.find("Ch1_name=old"), std::string::npos);
     EXPECT_NE(text.find("Ch100_name=kept"), std::string::npos);
 
     // The loader still sees its own tables and ports unchanged.
@@ -87,6 +90,114 @@ TEST(ChannelPlanFile, UnderALoaderSectionTheLoaderReadsThePlan) {
         EXPECT_EQ(read.frequencies[2][n], settings::packChannelFrequencyKHz(kExpectedKHz[n - 1]));
     }
     EXPECT_EQ(read.names[0][1], "Ch ? ");
+}
+
+std::string readText(const std::string& path) {
+    const auto bytes = testsupport::readBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// The plan's key lines from the hand-written tables, skipping the channels given.
+std::string planLines(std::string_view lineEnd, std::initializer_list<std::string> skip = {}) {
+    std::string out;
+    for (int n = 1; n <= kPlanChannelCount; ++n) {
+        const std::string ch = "Ch" + std::to_string(n);
+        if (std::find(skip.begin(), skip.end(), ch + "_name") == skip.end())
+            out += ch + "_name=" + kExpectedNames[n - 1] + std::string(lineEnd);
+        if (std::find(skip.begin(), skip.end(), ch + "_freq") == skip.end())
+            out += ch + "_freq=" + std::to_string(kExpectedKHz[n - 1]) + std::string(lineEnd);
+    }
+    return out;
+}
+
+TEST(ChannelPlanFile, OutsideItsKeysTheFileStaysByteForByte) {
+    // Windows line ends, a BOM, comments and odd lines inside the section, the operator's
+    // key order and spacing, a later duplicate of the section, a last line without its end.
+    const std::string before = "\xEF\xBB\xBF; headend north\r\n\r\n"
+                               "[Channel Table1 (kHz)]\r\n"
+                               "; keep this\r\n"
+                               "Ch2_freq = 1\r\n"
+                               "odd line without equals\r\n"
+                               "Note=mine\r\n"
+                               "cH1_NAME=\t old\r\n"
+                               "\r\n"
+                               "; trailing comment of the section\r\n"
+                               "[Communication]\r\nportCOM=40001\r\n"
+                               "[ channel table1 (KHZ) ]\r\nCh2_freq=2\r\n"
+                               "; the operator's last words";
+    const std::string want = "\xEF\xBB\xBF; headend north\r\n\r\n"
+                             "[Channel Table1 (kHz)]\r\n"
+                             "; keep this\r\n"
+                             "Ch2_freq = 57000\r\n"
+                             "odd line without equals\r\n"
+                             "Note=mine\r\n"
+                             "cH1_NAME=\t E1\r\n" +
+                             planLines("\r\n", {"Ch1_name", "Ch2_freq"}) +
+                             "\r\n"
+                             "; trailing comment of the section\r\n"
+                             "[Communication]\r\nportCOM=40001\r\n"
+                             "[ channel table1 (KHZ) ]\r\nCh2_freq=57000\r\n"
+                             "; the operator's last words";
+    std::string got;
+    ASSERT_TRUE(applyChannelPlan(before, kGeneratedSectionName, got).ok);
+    EXPECT_EQ(got, want);
+    // A second write changes nothing more.
+    std::string again;
+    ASSERT_TRUE(applyChannelPlan(got, kGeneratedSectionName, again).ok);
+    EXPECT_EQ(again, want);
+
+    // A missing section goes to the end, after a line end the last line lacked.
+    ASSERT_TRUE(applyChannelPlan("[Communication]\nportTS=7000", kGeneratedSectionName, got).ok);
+    EXPECT_EQ(got, "[Communication]\nportTS=7000\n[Channel Table1 (kHz)]\n" + planLines("\n"));
+    ASSERT_TRUE(applyChannelPlan("", kGeneratedSectionName, got).ok);
+    EXPECT_EQ(got, "[Channel Table1 (kHz)]\r\n" + planLines("\r\n"));
+}
+
+TEST(ChannelPlanFile, KeepsWhatFollowsANulByte) {
+    TempDir dir;
+    const std::string path = dir.file("QAM_ch.ini");
+    std::string before = "[Channel Table1 (kHz)]\nCh1_name=x\n";
+    before += std::string("; damaged\0here\n", 15);
+    before += "[Communication]\nportCOM=40001\nportTS=40002\n";
+    testsupport::writeText(path, before);
+    ASSERT_TRUE(writeChannelPlan(path, kGeneratedSectionName).ok);
+    const std::string text = readText(path);
+    EXPECT_EQ(text, "[Channel Table1 (kHz)]\nCh1_name=E1\n" + planLines("\n", {"Ch1_name"}) +
+                        std::string("; damaged\0here\n", 15) + "[Communication]\nportCOM=40001\nportTS=40002\n");
+}
+
+TEST(ChannelPlanFile, RefusesFilesItCannotKeepAndSaysWhy) {
+    TempDir dir;
+    const std::string path = dir.file("QAM_ch.ini");
+
+    // An unclosed section header would gain a junk line on every write: refused, naming the line.
+    const std::string damaged = "[Communication]\nportCOM=1\n[Channel Table_2 (kHz)\nCh1_name=A\n";
+    testsupport::writeText(path, damaged);
+    const PlanWriteResult unclosed = writeChannelPlan(path, kGeneratedSectionName);
+    EXPECT_FALSE(unclosed.ok);
+    EXPECT_NE(unclosed.error.find("line 3"), std::string::npos) << unclosed.error;
+    EXPECT_EQ(readText(path), damaged);
+
+    // Beyond the 4 MiB the loader reads, a table would never be read: refused before reading.
+    std::string large = "[Communication]\nportCOM=1\n";
+    large.resize(4u * 1024u * 1024u + 1u, ';');
+    testsupport::writeText(path, large);
+    const PlanWriteResult tooLarge = writeChannelPlan(path, kGeneratedSectionName);
+    EXPECT_FALSE(tooLarge.ok);
+    EXPECT_NE(tooLarge.error.find("4 MiB"), std::string::npos) << tooLarge.error;
+    EXPECT_EQ(readText(path).size(), large.size());
+    // Exactly 4 MiB is read whole by the loader, so it may be written.
+    large.resize(4u * 1024u * 1024u);
+    large.back() = '\n';
+    testsupport::writeText(path, large);
+    EXPECT_TRUE(writeChannelPlan(path, kGeneratedSectionName).ok);
+
+    // A FIFO of that name is refused at once instead of waiting for a writer.
+    const std::string fifo = dir.file("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const PlanWriteResult notRegular = writeChannelPlan(fifo, kGeneratedSectionName);
+    EXPECT_FALSE(notRegular.ok);
+    EXPECT_NE(notRegular.error.find("not a regular file"), std::string::npos) << notRegular.error;
 }
 
 TEST(ChannelPlanFile, FailuresLeaveTheFileAsItWas) {

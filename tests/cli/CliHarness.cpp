@@ -6,13 +6,15 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace tervane::clitest {
 
-RunResult runTervanectl(const std::vector<std::string>& arguments, int timeoutMs) {
+namespace {
+RunResult runChild(const std::vector<std::string>& arguments, int timeoutMs, long long fileSizeLimit) {
     RunResult result;
     int outPipe[2];
     int errPipe[2];
@@ -32,6 +34,12 @@ RunResult runTervanectl(const std::vector<std::string>& arguments, int timeoutMs
     if (pid == 0) {
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
+        if (fileSizeLimit >= 0) {
+            // Writes beyond the limit fail with EFBIG instead of killing the program.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         execv(cargv[0], cargv.data());
         _exit(127);
     }
@@ -67,6 +75,15 @@ RunResult runTervanectl(const std::vector<std::string>& arguments, int timeoutMs
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && !timedOut && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     return result;
+}
+} // namespace
+
+RunResult runTervanectl(const std::vector<std::string>& arguments, int timeoutMs) {
+    return runChild(arguments, timeoutMs, -1);
+}
+
+RunResult runTervanectlWithFileSizeLimit(const std::vector<std::string>& arguments, long long limitBytes) {
+    return runChild(arguments, 20000, limitBytes);
 }
 
 std::uint16_t freeUdpPort() {

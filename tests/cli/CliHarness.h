@@ -20,6 +20,10 @@ struct RunResult {
 // Runs tervanectl with these arguments; kills it after timeoutMs.
 RunResult runTervanectl(const std::vector<std::string>& arguments, int timeoutMs = 20000);
 
+// The same with every file the program writes limited to limitBytes: a write beyond it
+// fails as on a full disk (EFBIG), without a full disk and without root.
+RunResult runTervanectlWithFileSizeLimit(const std::vector<std::string>& arguments, long long limitBytes);
+
 // A UDP port on 127.0.0.1 that was free a moment ago.
 std::uint16_t freeUdpPort();
 

@@ -155,4 +155,39 @@ TEST(SampleCommands, SampleAsksForTheStreamOnTheStreamPortAndSavesWhatCame) {
         EXPECT_EQ(again[key], j[key]) << key;
 }
 
+TEST(SampleCommands, AFailedHandshakeStillStopsTheStream) {
+    // A start answer of the wrong size is no answer, but the device may already stream.
+    sim::SimOptions options;
+    options.port = 0;
+    options.misbehaviour.wrongSize = true;
+    sim::SimulatedDevice device(options);
+    ASSERT_TRUE(device.start());
+    std::vector<std::string> args = loopbackOptions(device.port());
+    testsupport::TempDir folder;
+    args.insert(args.end(), {"--workdir", folder.path(), "sample"});
+    const RunResult r = runTervanectl(args);
+    EXPECT_EQ(r.exitStatus, 1) << r.err;
+    const auto received = device.received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].bytes, concat({qvNet({0x01, 0x00}), ascii("Do not Send TS   ")}));
+    EXPECT_FALSE(device.streaming());
+}
+
+TEST(SampleCommands, TheTextReportSaysHowMuchOfTheSampleWasDiscarded) {
+    std::vector<std::uint8_t> sample = handBuiltSample(350);
+    std::vector<std::uint8_t> dropped; // every fifth datagram lost
+    for (std::size_t d = 0; d < 350; ++d)
+        if (d % 5 != 4)
+            dropped.insert(dropped.end(), sample.begin() + static_cast<std::ptrdiff_t>(d * 1460),
+                           sample.begin() + static_cast<std::ptrdiff_t>((d + 1) * 1460));
+    testsupport::TempDir folder;
+    testsupport::writeBytes(folder.file("dropped.bin"), dropped);
+    const auto j = runTervanectl({"analyze", folder.file("dropped.bin"), "--json"}).json();
+    const std::string share = j["discarded_percent"];
+    EXPECT_GT(std::stod(share), 90.0);
+    const RunResult text = runTervanectl({"analyze", folder.file("dropped.bin")});
+    ASSERT_EQ(text.exitStatus, 0) << text.err;
+    EXPECT_NE(text.out.find("Discarded datagrams: " + share + " %\n"), std::string::npos) << text.out;
+}
+
 } // namespace

@@ -93,6 +93,14 @@ TEST(StoreFile, HostileValuesAreBroughtIntoRange) {
     EXPECT_EQ(got.userFrequency.comments.comment(1, 1), ""); // the next slot is untouched
     EXPECT_EQ(got.items.currentModule, 2);
     EXPECT_FALSE(present.currentModule);
+
+    // An octet that cannot be part of an address loads as the default one; 0 and 255 stay.
+    for (const auto& [stored, loaded] : {std::pair{0xFFFFFFFFu, 101}, std::pair{256u, 101}, std::pair{0x80000000u, 101},
+                                         std::pair{0u, 0}, std::pair{255u, 255}}) {
+        le32(b, 122432, stored);
+        decodeStoreFile(b, got);
+        EXPECT_EQ(got.items.addressOctet, loaded) << stored;
+    }
 }
 
 TEST(StoreFile, AnyContentDecodesWithoutHarm) {

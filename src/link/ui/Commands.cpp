@@ -3,6 +3,7 @@
 #include "app/ui/Forms.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
+#include "link/AnswerChecks.h"
 #include "link/ui/ControllerSend.h"
 #include "app/ui/ProgramState.h"
 #include "app/ui/WindowHelpers.h"
@@ -164,13 +165,13 @@ void TFormQ::Timer1_csenget_ACK_jott() {
     }
     deactivateControlServer();
     if (answerLength() == 0) {
-        Label41->setText(QStringLiteral("Device answer not received !"));
+        Label41->setText(noAnswerText(QStringLiteral("Device answer not received !")));
         setColor(Panel24, kLedWarning);
         return;
     }
     // No length check: a short reply is read over the older bytes still in the buffer.
     const link::StatusReply reply = link::parseStatusReply(forms().FormRA->replyBuffer.bytes());
-    if (!reply.knownHead) {
+    if (!reply.knownHead || !link::holdsStatusIdentity(static_cast<std::size_t>(answerLength()))) {
         Label41->setText(QStringLiteral("Unknown Message !"));
         setColor(Panel24, kLedWarning);
         return;

@@ -20,8 +20,14 @@ bool sendToController(TFormQ& form, const link::Datagram& datagram) {
     form.buildAddress();
     const bool sent = socketModule->send(socketModule->IdUDPServer2, datagram, form.controllerAddress,
                                          form.state().controllerPort);
-    if (!sent) form.Label41->setText(kCommunicationError);
+    if (!sent) form.Label41->setText(noAnswerText(kCommunicationError));
     return sent;
+}
+
+QString noAnswerText(const QString& usual) {
+    const link::TFormRA* socketModule = forms().FormRA;
+    if (!socketModule || socketModule->localSendFailure().isEmpty()) return usual;
+    return kCommunicationError + QStringLiteral("  ") + socketModule->localSendFailure();
 }
 
 } // namespace tervane::app

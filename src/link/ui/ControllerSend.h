@@ -15,4 +15,9 @@ inline const QString kCommunicationError = QStringLiteral("Communication Error !
 // server. A failure is reported on the status line; the caller still arms its timer.
 bool sendToController(TFormQ& form, const link::Datagram& datagram);
 
+// What the waiting timer reports when no answer came: usual, unless the last send already
+// failed on this machine (the port held by another program), which is then named again so
+// the timer does not hide it behind "Device answer not received !".
+QString noAnswerText(const QString& usual);
+
 } // namespace tervane::app

@@ -12,6 +12,9 @@
 #include <QUdpSocket>
 #include <QVariant>
 
+#include <cerrno>
+#include <cstring>
+
 namespace tervane::link {
 namespace {
 // A burst never keeps the GUI thread in one read handler for long.
@@ -47,6 +50,23 @@ void TFormRA::FormRA_OnCreate() {
     connect(IdUDPServer2, &QUdpSocket::readyRead, this, &TFormRA::IdUDPServer2UDPRead);
 }
 
+namespace {
+// The operating system's text for the socket's last error where Qt names its cause, so the
+// window says what the command line and the system's tools say.
+QString systemWords(const QUdpSocket& socket) {
+    int error = 0;
+    switch (socket.error()) {
+    case QAbstractSocket::AddressInUseError: error = EADDRINUSE; break;
+    case QAbstractSocket::SocketAccessError: error = EACCES; break;
+    case QAbstractSocket::SocketAddressNotAvailableError: error = EADDRNOTAVAIL; break;
+    case QAbstractSocket::SocketResourceError: error = ENOBUFS; break;
+    case QAbstractSocket::NetworkError: error = ENETUNREACH; break;
+    default: return socket.errorString();
+    }
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+} // namespace
+
 std::int64_t TFormRA::tag(QUdpSocket* server) { return server->property("Tag").toLongLong(); }
 
 void TFormRA::setTag(QUdpSocket* server, std::int64_t value) {
@@ -69,6 +89,7 @@ void TFormRA::deactivate(QUdpSocket* server) {
 bool TFormRA::isActive(QUdpSocket* server) const { return server->state() == QAbstractSocket::BoundState; }
 
 bool TFormRA::send(QUdpSocket* server, const Datagram& datagram, const std::string& address, std::uint16_t port) {
+    m_localSendFailure.clear();
     QHostAddress destination;
     if (!destination.setAddress(QString::fromStdString(address)) ||
         destination.protocol() != QAbstractSocket::IPv4Protocol)
@@ -76,10 +97,17 @@ bool TFormRA::send(QUdpSocket* server, const Datagram& datagram, const std::stri
     // Under test the window may only talk to this machine, whatever a test forgot to set.
     static const bool loopbackOnly = qEnvironmentVariableIsSet("TERVANE_LOOPBACK_ONLY");
     if (loopbackOnly && !destination.isLoopback()) return false;
-    if (!activate(server)) return false;
+    if (!activate(server)) {
+        m_localSendFailure = QStringLiteral("Local UDP port %1: %2").arg(m_localPort).arg(systemWords(*server));
+        return false;
+    }
     const qint64 written = server->writeDatagram(reinterpret_cast<const char*>(datagram.data()),
                                                  static_cast<qint64>(datagram.size()), destination, port);
-    return written == static_cast<qint64>(datagram.size());
+    if (written != static_cast<qint64>(datagram.size())) {
+        m_localSendFailure = systemWords(*server);
+        return false;
+    }
+    return true;
 }
 
 void TFormRA::IdUDPServer2UDPRead() {

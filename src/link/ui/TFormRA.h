@@ -45,6 +45,9 @@ public:
     bool isActive(QUdpSocket* server) const;
     // Activates the server and sends one datagram; false on any failure of either.
     bool send(QUdpSocket* server, const Datagram& datagram, const std::string& address, std::uint16_t port);
+    // Why the last send failed on this machine, in the system's words ("Local UDP port
+    // 56789: Address already in use"); empty when it went out or failed for its address.
+    const QString& localSendFailure() const { return m_localSendFailure; }
 
     void IdUDPServer2UDPRead();
     void UDPServer1_OnRead();
@@ -56,6 +59,7 @@ private:
     void FormRA_OnCreate();
 
     std::uint16_t m_localPort;
+    QString m_localSendFailure;
 };
 
 } // namespace tervane::link

@@ -113,7 +113,7 @@ void TFormQ::T4_olvasasiCiklus_kezelo() {
         return;
     }
     if (length == 0) {
-        Label41->setText(QStringLiteral("Not found device !   Device answer not received !"));
+        Label41->setText(noAnswerText(QStringLiteral("Not found device !   Device answer not received !")));
         return;
     }
     switch (operationState) {

@@ -7,6 +7,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+#include <cerrno>
+#include <cstring>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -163,6 +168,41 @@ TEST_F(QueryFailures, TsOffKeepsTheIdentityLabels) {
     EXPECT_EQ(formQ->Label39->text(), type); // not cleared while the answer is awaited
     ASSERT_TRUE(waitIdle(formQ->Timer1));
     EXPECT_EQ(statusLine(), "Switched off transport stream transmitting !");
+}
+
+TEST_F(QueryFailures, AReplyTooShortForTypeAndSerialIsNoDevice) {
+    // A stranger on loopback that answers every request with the bare head.
+    QUdpSocket fake;
+    ASSERT_TRUE(fake.bind(QHostAddress::LocalHost, 0));
+    QObject::connect(&fake, &QUdpSocket::readyRead, [&fake] {
+        while (fake.hasPendingDatagrams()) {
+            const QNetworkDatagram request = fake.receiveDatagram();
+            fake.writeDatagram(QByteArray("QV-Net"), request.senderAddress(), quint16(request.senderPort()));
+        }
+    });
+    pointAtLocalhost(fake.localPort());
+    ASSERT_TRUE(query());
+    EXPECT_EQ(answerLength(), 6);
+    EXPECT_EQ(statusLine(), "Unknown Message !");
+    EXPECT_EQ(formQ->Label39->text(), "Type:");
+    EXPECT_EQ(formQ->Label40->text(), "Serial Number:");
+}
+
+TEST_F(QueryFailures, APortHeldByAnotherProgramIsNamedInTheSystemsWords) {
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 56789, QAbstractSocket::DontShareAddress));
+    ASSERT_TRUE(query());
+    const QString expected = QStringLiteral("Communication Error !  Check IP Address and Cable !  Local UDP port 56789: ") +
+                             QString::fromLocal8Bit(std::strerror(EADDRINUSE));
+    EXPECT_EQ(statusLine(), expected);
+    EXPECT_TRUE(peer->received().empty());
+    // Read Data reports it the same way once its wait ends.
+    formQ->Button10->click();
+    ASSERT_TRUE(waitIdle(formQ->Timer4));
+    EXPECT_EQ(statusLine(), expected);
+    holder.close();
+    ASSERT_TRUE(query());
+    EXPECT_EQ(statusLine(), "Comment:");
 }
 
 } // namespace
