@@ -112,6 +112,14 @@ SimCommandLine parseSimCommandLine(const std::vector<std::string>& args) {
                 if (*v != 188 && *v != 204) out.error = "--packet-size takes 188 or 204";
                 o.stream.packetSize = static_cast<int>(*v);
             }
+        } else if (a == "--cc-errors") {
+            if (auto v = integer(0, 1'000'000)) o.stream.continuityErrorEvery = static_cast<int>(*v);
+        } else if (a == "--no-pat") {
+            o.stream.withoutPat = true;
+        } else if (a == "--bad-crc") {
+            o.stream.badCrc = true;
+        } else if (a == "--pcr-jitter") {
+            if (auto v = integer(0, 1'000'000)) o.stream.pcrJitterUs = static_cast<int>(*v);
         } else if (a == "--drop-every") {
             if (auto v = integer(0, 1'000'000)) o.stream.dropEvery = static_cast<int>(*v);
         } else if (a == "--max-stream") {
@@ -147,11 +155,17 @@ std::string simUsage() {
            "                        inserter, remover, nco, pll, level)\n"
            "Stream (on \"Send TS to Me\", always to 127.0.0.1):\n"
            "  --ts-file FILE        play FILE in a loop instead of a generated stream\n"
-           "  --ts-rate BITS        TS bit rate in bit/s (default 4000000)\n"
+           "  --ts-rate BITS        TS bit rate in bit/s (default: what module 1's programmed\n"
+           "                        constellation and symbol rate carry in 188-byte packets)\n"
            "  --ts-id N             TS identifier of the generated PAT (default 1)\n"
            "  --null-share PERCENT  share of null packets (default 10)\n"
            "  --packet-size 188|204 generated packet size (default 188)\n"
            "  --drop-every N        count but do not send every Nth datagram\n"
+           "Faults of the generated stream:\n"
+           "  --cc-errors N         every Nth video packet skips a continuity-counter value\n"
+           "  --no-pat              send no PAT\n"
+           "  --bad-crc             every SDT section carries a wrong CRC-32\n"
+           "  --pcr-jitter US       each PCR off by up to US microseconds\n"
            "  --counters-near-wrap  start sequence counter and time stamp just before they wrap\n"
            "  --max-stream MS       longest stream without a stop command (default 10000)\n"
            "  --help                this text\n";

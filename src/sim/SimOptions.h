@@ -12,7 +12,9 @@ namespace tervane::sim {
 
 inline constexpr std::uint16_t kDefaultControlPort = 56788;
 inline constexpr int kDefaultResetSilenceMs = 3000;
+// Used when neither --ts-rate nor the programmed module gives a rate.
 inline constexpr std::int64_t kDefaultStreamBitRate = 4'000'000;
+inline constexpr std::int64_t kProgrammedBitRate = 0; // follow the programmed module
 inline constexpr int kDefaultMaxStreamMs = 10'000;
 
 // Deliberate faults, applied to every answer the device sends.
@@ -29,7 +31,9 @@ struct Misbehaviour {
 
 struct StreamOptions {
     std::string tsFile;                       // empty: a generated stream
-    std::int64_t bitRate = kDefaultStreamBitRate; // TS bits per second carried in the payloads
+    // TS bits per second carried in the payloads; kProgrammedBitRate: the rate that module 1's
+    // programmed constellation and symbol rate carry in 188-byte packets.
+    std::int64_t bitRate = kProgrammedBitRate;
     std::uint16_t tsId = 1;                   // transport_stream_id of the generated PAT
     int nullSharePercent = 10;                // share of null packets in the generated stream
     int packetSize = 188;                     // 188, or 204 with 16 parity bytes
@@ -37,6 +41,11 @@ struct StreamOptions {
     bool countersNearWrap = false;            // sequence and time stamp start just before wrapping
     int maxDurationMs = kDefaultMaxStreamMs;  // a stream never outlives this, stop command or not
     std::uint32_t sourceAddress = 0x7F000001; // the device's own address, so streams come from it
+    // Faults of the generated stream.
+    int continuityErrorEvery = 0;             // >0: every Nth video packet skips a counter value
+    bool withoutPat = false;                  // no PAT: null packets in its place
+    bool badCrc = false;                      // every SDT section carries a wrong CRC
+    int pcrJitterUs = 0;                      // each PCR off by up to this many microseconds
 };
 
 struct SimOptions {

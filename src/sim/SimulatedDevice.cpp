@@ -113,7 +113,7 @@ void SimulatedDevice::handleDatagram(const UdpReceived& datagram, Clock::time_po
         break;
     case DeviceEffect::StartStream:
         // Whatever the request names, the stream goes to the loopback address.
-        if (m_stream->start(outcome.streamPort)) {
+        if (m_stream->start(outcome.streamPort, programmedStreamBitRate(m_model.programmedBlock(1)))) {
             log(what + ": streaming to 127.0.0.1:" + std::to_string(outcome.streamPort));
         } else {
             // No acknowledgement for a stream that cannot run: the window would wait for it.

@@ -1,6 +1,9 @@
 #include "sim/StreamSender.h"
 
 #include "common/ByteWriter.h"
+#include "config/ImageLayout.h"
+#include "config/Readback.h"
+#include "settings/EditorRules.h"
 #include "sim/UdpSocket.h"
 
 #include <algorithm>
@@ -21,6 +24,20 @@ std::uint64_t scaled(std::uint64_t k, std::uint64_t numerator, std::uint64_t rat
 
 } // namespace
 
+std::int64_t programmedStreamBitRate(const std::optional<ModuleBlock>& block) {
+    namespace layout = config::block;
+    if (!block) return 0;
+    const int constellation = (*block)[layout::kRollOffConstellation] & 0x07;
+    if (constellation >= static_cast<int>(settings::kConstellationNames.size())) return 0;
+    const std::uint32_t word = (std::uint32_t((*block)[layout::kSymbolRateWord]) << 16) |
+                               (std::uint32_t((*block)[layout::kSymbolRateWord + 1]) << 8) |
+                               (*block)[layout::kSymbolRateWord + 2];
+    const std::int64_t symbolRateKs = config::symbolRateOfWord(word);
+    if (symbolRateKs <= 0) return 0;
+    constexpr std::int64_t kTsPacket = 188, kCodedPacket = 204;
+    return symbolRateKs * 1000 * settings::bitsPerSymbol(constellation) * kTsPacket / kCodedPacket;
+}
+
 StreamDatagram buildStreamDatagram(std::span<const std::uint8_t, kStreamPayloadSize> payload,
                                    std::uint32_t timestamp, std::uint8_t sequence) {
     StreamDatagram d{};
@@ -33,13 +50,13 @@ StreamDatagram buildStreamDatagram(std::span<const std::uint8_t, kStreamPayloadS
 
 StreamSender::StreamSender(StreamOptions options, TsSource source)
     : m_options(std::move(options)), m_source(std::move(source)) {
-    m_options.bitRate = std::clamp(m_options.bitRate, kMinBitRate, kMaxBitRate);
+    if (m_options.bitRate != kProgrammedBitRate) m_options.bitRate = std::clamp(m_options.bitRate, kMinBitRate, kMaxBitRate);
     m_options.maxDurationMs = std::max(0, m_options.maxDurationMs);
 }
 
 StreamSender::~StreamSender() { stop(); }
 
-bool StreamSender::start(std::uint16_t port) {
+bool StreamSender::start(std::uint16_t port, std::int64_t programmedBitRate) {
     std::lock_guard lifecycle(m_lifecycle);
     if (m_thread.joinable()) {
         {
@@ -56,6 +73,9 @@ bool StreamSender::start(std::uint16_t port) {
     }
     m_sent = 0;
     m_counted = 0;
+    std::int64_t rate = m_options.bitRate;
+    if (rate == kProgrammedBitRate) rate = programmedBitRate > 0 ? programmedBitRate : kDefaultStreamBitRate;
+    m_rate = std::clamp(rate, kMinBitRate, kMaxBitRate);
     m_running = true;
     m_thread = std::thread([this, port] { run(port); });
     return true;
@@ -78,9 +98,10 @@ void StreamSender::run(std::uint16_t port) {
         m_running = false;
         return;
     }
+    m_source.setBitRate(m_rate);
     m_source.rewind();
     const std::uint64_t payloadBits = kStreamPayloadSize * 8;
-    const auto rate = static_cast<std::uint64_t>(m_options.bitRate);
+    const auto rate = static_cast<std::uint64_t>(m_rate);
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + std::chrono::milliseconds(m_options.maxDurationMs);
     const std::uint32_t firstTimestamp = m_options.countersNearWrap ? kNearWrapTimestamp : 0;

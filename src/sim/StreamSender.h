@@ -4,6 +4,7 @@
 // monotonic clock at the chosen bit rate, until stopped or the maximum duration is over.
 // start/stop may be called from any thread.
 
+#include "sim/DeviceBlocks.h"
 #include "sim/SimOptions.h"
 #include "sim/SimProtocol.h"
 #include "sim/TsSource.h"
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace tervane::sim {
@@ -26,6 +28,11 @@ inline constexpr std::uint32_t kNearWrapTimestamp = 0xFFFFFFFFu - 250'000u; // w
 StreamDatagram buildStreamDatagram(std::span<const std::uint8_t, kStreamPayloadSize> payload,
                                    std::uint32_t timestamp, std::uint8_t sequence);
 
+// The TS rate in 188-byte packets that a programmed module carries: symbol rate x bits per
+// symbol x 188 / 204 (the modulator adds 16 parity bytes to each packet). 0 when the block
+// is absent or names no known constellation or rate.
+std::int64_t programmedStreamBitRate(const std::optional<ModuleBlock>& block);
+
 class StreamSender {
 public:
     StreamSender(StreamOptions options, TsSource source);
@@ -33,8 +40,10 @@ public:
     StreamSender(const StreamSender&) = delete;
     StreamSender& operator=(const StreamSender&) = delete;
 
-    // Starts (or restarts) a stream to 127.0.0.1:port. False when the socket cannot be made.
-    bool start(std::uint16_t port);
+    // Starts (or restarts) a stream to 127.0.0.1:port. programmedBitRate is the rate taken when
+    // the options ask for the programmed one (0: kDefaultStreamBitRate). False for port 0.
+    bool start(std::uint16_t port, std::int64_t programmedBitRate = 0);
+    std::int64_t bitRate() const { return m_rate; } // of the last start
     void stop();
     bool running() const { return m_running.load(); }
     std::uint64_t datagramsSent() const { return m_sent.load(); }
@@ -50,6 +59,7 @@ private:
     std::condition_variable m_wake;
     bool m_stopRequested = false;
     std::thread m_thread;
+    std::int64_t m_rate = kDefaultStreamBitRate; // set before the thread starts
     std::atomic<bool> m_running{false};
     std::atomic<std::uint64_t> m_sent{0};
     std::atomic<std::uint64_t> m_counted{0};

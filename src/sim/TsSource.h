@@ -1,7 +1,9 @@
 #pragma once
 // The transport stream the simulated modulator has at its input: the bytes of a TS file
-// played in a loop, or a generated stream (PAT with a chosen TS id, a PMT, a video and an
-// audio PID, a chosen share of null packets; 188- or 204-byte packets).
+// played in a loop, or a generated stream like an encoder's: PAT (chosen TS id) and PMT every
+// 40 ms, an SDT with the service's name every 200 ms, a video PID carrying the PCR every 30 ms,
+// an audio PID and a chosen share of null packets; 188- or 204-byte packets. The generated
+// stream can carry the faults of StreamOptions.
 
 #include "sim/SimOptions.h"
 
@@ -21,6 +23,9 @@ inline constexpr std::uint16_t kPatPid = 0x0000;
 inline constexpr std::uint16_t kPmtPid = 0x0100;
 inline constexpr std::uint16_t kVideoPid = 0x0101;
 inline constexpr std::uint16_t kAudioPid = 0x0102;
+inline constexpr std::uint16_t kSdtPid = 0x0011;
+inline constexpr const char* kServiceName = "Simulated Service";
+inline constexpr const char* kProviderName = "qvnet-sim";
 inline constexpr std::uint16_t kNullPid = 0x1FFF;
 inline constexpr std::size_t kMaxTsFileBytes = 64u * 1024u * 1024u;
 
@@ -35,6 +40,8 @@ public:
     void rewind();
 
     std::uint64_t packetsProduced() const { return m_packetIndex; }
+    // The rate the generated packets are timed at (PCR values, table intervals); 0 keeps it.
+    void setBitRate(std::int64_t bitsPerSecond);
 
 private:
     TsSource() = default;
@@ -48,8 +55,17 @@ private:
     std::size_t m_packetPosition = 0;
     std::uint64_t m_packetIndex = 0;
     std::uint64_t m_payloadPackets = 0;
-    std::uint8_t m_continuity[4] = {};   // PAT, PMT, video, audio
+    void fillPayload(std::size_t from);
+    double packetSeconds() const;
+
+    std::uint8_t m_continuity[5] = {};   // PAT, PMT, video, audio, SDT
     std::uint32_t m_noise = 0x12345678;  // payload filler
+    std::uint32_t m_jitterNoise = 0x9E3779B9;
+    double m_nextTablesSeconds = 0;
+    double m_nextPcrSeconds = 0;
+    int m_tableRound = 0;
+    int m_tablesPending = 0; // of PAT, PMT (and SDT) still to go out in this round
+    std::uint64_t m_videoPackets = 0;
 };
 
 // MPEG-2 CRC-32 of a PSI section (polynomial 0x04C11DB7, no reflection, initial all ones).

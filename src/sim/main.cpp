@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
                   << (o.pcrVariant ? ", PCR corrector" : "") << "\n"
                   << "listening on " << tervane::sim::formatIpv4Address(o.bindAddress) << ":" << device.port() << "; reset silence " << o.resetSilenceMs << " ms\n"
                   << "stream: " << (o.stream.tsFile.empty() ? "generated" : o.stream.tsFile) << ", "
-                  << o.stream.bitRate << " bit/s, " << o.stream.packetSize << "-byte packets, TS id "
+                  << (o.stream.bitRate == tervane::sim::kProgrammedBitRate ? std::string("the programmed rate")
+                                                                           : std::to_string(o.stream.bitRate) + " bit/s")
+                  << ", " << o.stream.packetSize << "-byte packets, TS id "
                   << o.stream.tsId << ", " << o.stream.nullSharePercent << " % null"
                   << (o.stream.dropEvery > 0 ? ", dropping every " + std::to_string(o.stream.dropEvery) : "")
                   << (o.stream.countersNearWrap ? ", counters near wrap" : "") << "\n";

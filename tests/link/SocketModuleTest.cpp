@@ -2,8 +2,10 @@
 // operation state, and the sampling server's 25-byte answer.
 #include "link/ControllerAddress.h"
 #include "link/ui/TFormRA.h"
+#include "link/ui/VerifiedProgramming.h"
 #include "support/FormsFixture.h"
 
+#include <QAction>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QTimer>
@@ -104,6 +106,8 @@ TEST_F(SocketModuleTest, InputSelectorFirstStepShortensTimer1To20AndLaterStepsKe
 }
 
 TEST_F(SocketModuleTest, ReadAndLoadAnswersAdvanceTheStateOnceAndDuplicatesAreIgnored) {
+    // The verification read after programming is tested on its own.
+    link::ui::verifiedProgramming(*formQ).action()->setChecked(false);
     for (auto [sent, answered, size] : {std::tuple{OperationState::ReadDataSent, OperationState::ReadDataAnswered, 1032},
                                         std::tuple{OperationState::LoadDataSent, OperationState::LoadDataAnswered, 25}}) {
         awaitAnswer(sent, formQ->Timer4, 300);

@@ -158,7 +158,7 @@ TEST(TsSource, GeneratedStreamHasTheChosenNullShareAndTablesOnTheirPids) {
     StreamOptions o;
     o.nullSharePercent = 10;
     TsSource source = TsSource::generated(o);
-    Bytes ts(1000 * 188);
+    Bytes ts(2000 * 188); // 752 ms at the default 4 Mbit/s
     source.fill(ts);
     int nulls = 0, pats = 0, pmts = 0;
     for (std::size_t p = 0; p < ts.size(); p += 188) {
@@ -168,7 +168,7 @@ TEST(TsSource, GeneratedStreamHasTheChosenNullShareAndTablesOnTheirPids) {
         pats += pid == 0 && ts[p + 1] == 0x40;
         pmts += pid == 0x100 && ts[p + 5] == 0x02;
     }
-    EXPECT_EQ(nulls, 100);
+    EXPECT_EQ(nulls, 200);
     EXPECT_GT(pats, 10);
     EXPECT_GT(pmts, 10);
     EXPECT_EQ(mpegCrc32(ascii("123456789")), 0x0376E6E7u); // the MPEG-2 CRC check value

@@ -56,10 +56,12 @@ TEST(ChannelPlanner, ThirtyEightMillionFitsSixtyFourQamOnlyTightAndTwoOhFourPack
 
     // 41,400,000 coded bit/s of 204-byte packets fill 64QAM at 6900 exactly: the inserter
     // needs a strictly higher output rate, so exactly full does not fit.
-    const PlanRow* full = find(plan(41'400'000, 204), k64Qam, 6900);
+    const Plan exactlyFull = plan(41'400'000, 204); // kept alive: find() points into it
+    const PlanRow* full = find(exactlyFull, k64Qam, 6900);
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->verdict, PlanVerdict::DoesNotFit);
-    const PlanRow* under = find(plan(41'399'999, 204), k64Qam, 6900);
+    const Plan justUnder = plan(41'399'999, 204);
+    const PlanRow* under = find(justUnder, k64Qam, 6900);
     ASSERT_NE(under, nullptr);
     EXPECT_EQ(under->verdict, PlanVerdict::FitsTight);
 }

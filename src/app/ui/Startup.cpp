@@ -4,9 +4,16 @@
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/SimulationSession.h"
+#include "link/ui/VerifiedProgramming.h"
+#include "ts/ui/ChannelPlannerWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QFile>
 #include <ctime>
 #include <QPixmap>
@@ -59,6 +66,14 @@ int runTervane(int argc, char** argv) {
     pcr.setFlags(QCommandLineOption::HiddenFromHelp);
     QCommandLineOption mode("mode", "Switch to MODE (programming or reading) at once.", "MODE");
     mode.setFlags(QCommandLineOption::HiddenFromHelp);
+    // Hidden: with --screenshot, render the channel planner for a TS rate instead, or program
+    // the selected memory (and verify it) before the picture.
+    QCommandLineOption plannerRate("planner", "Open the Channel Planner for RATE bit/s and render it.", "RATE");
+    plannerRate.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption programFirst("program", "Click Read from Device and wait for the answers.");
+    programFirst.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(plannerRate);
+    parser.addOption(programFirst);
     parser.addOption(screenshot);
     parser.addOption(reveal);
     parser.addOption(typeRow);
@@ -98,9 +113,27 @@ int runTervane(int argc, char** argv) {
             formQ->modeGroup->setDown(formQ->SpeedButton2);
             formQ->modeSwitch();
         }
+        if (parser.isSet(programFirst)) {
+            formQ->Button10->click();
+            constexpr int kAnswersWithinMs = 3000;
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < kAnswersWithinMs &&
+                   (formQ->Timer4->isActive() || link::ui::verifiedProgramming(*formQ).pending())) {
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+                QThread::msleep(5);
+            }
+        }
+        QWidget* pictured = formQ;
+        if (parser.isSet(plannerRate)) {
+            ts::ui::ChannelPlannerWindow* planner = ts::ui::openChannelPlanner(*formQ);
+            planner->PlannerRate->setText(parser.value(plannerRate));
+            planner->plan();
+            pictured = planner;
+        }
         QApplication::processEvents();
         const QString file = parser.value(screenshot);
-        const bool saved = formQ->grab().save(file, "PNG");
+        const bool saved = pictured->grab().save(file, "PNG");
         destroyForms();
         if (!saved) {
             QTextStream(stderr) << "tervane: cannot write " << file << "\n";

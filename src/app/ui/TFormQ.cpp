@@ -1,6 +1,8 @@
 #include "app/ui/TFormQ.h"
 
 #include "app/DeviceCatalogue.h"
+#include "link/ui/VerifiedProgramming.h"
+#include "ts/ui/ChannelPlannerWindow.h"
 #include "app/ui/ProgramState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
@@ -122,6 +124,12 @@ void TFormQ::createMenus() {
     WebSite1->setObjectName("WebSite1");
     QS3101 = About1->addAction(QStringLiteral("QS-310"));
     QS3101->setObjectName("QS3101");
+
+    TSAnalyzer1->addSeparator();
+    QAction* planner = TSAnalyzer1->addAction(QStringLiteral("Channel Planner..."));
+    planner->setObjectName("ChannelPlanner1");
+    connect(planner, &QAction::triggered, this, [this] { ts::ui::openChannelPlanner(*this); });
+    link::ui::verifiedProgramming(*this);
 }
 
 void TFormQ::connectHandlers() {

@@ -9,6 +9,7 @@
 #include "app/ui/WindowHelpers.h"
 #include "link/Datagrams.h"
 #include "link/ui/TFormRA.h"
+#include "link/ui/VerifiedProgramming.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -107,6 +108,11 @@ void TFormQ::T4_olvasasiCiklus_kezelo() {
     link::TFormRA* socketModule = forms().FormRA;
     if (socketModule) socketModule->deactivate(socketModule->IdUDPServer2);
     const std::int64_t length = socketModule ? link::TFormRA::tag(socketModule->IdUDPServer2) : 0;
+    link::ui::VerifiedProgramming& verification = link::ui::verifiedProgramming(*this);
+    if (verification.pending()) {
+        verification.finish(length);
+        return;
+    }
     if (length == 0) {
         Label41->setText(QStringLiteral("Not found device !   Device answer not received !"));
         return;
@@ -127,6 +133,7 @@ void TFormQ::T4_olvasasiCiklus_kezelo() {
     case OperationState::LoadDataAnswered:
         if (length == static_cast<std::int64_t>(link::kAcknowledgementSize)) {
             Label41->setText(QStringLiteral("Device Programming process succesfully finished."));
+            verification.startAfterAcknowledgement();
         } else {
             Label41->setText(QStringLiteral("Device Programming process aborted !"));
             memoAdd(Memo1, QStringLiteral(" Device answer not received !"));

@@ -1,6 +1,8 @@
 // Every datagram the window sends, as the simulated controller received it, against vectors
 // written by hand from the controller's command table.
 #include "link/ui/LinkWindowTest.h"
+#include "link/ui/VerifiedProgramming.h"
+#include <QAction>
 
 #include <QPushButton>
 #include <QToolButton>
@@ -46,6 +48,8 @@ TEST_F(CommandBytesTest, EveryCommandGoesOutAsTabled) {
 }
 
 TEST_F(CommandBytesTest, LoadDataCarriesTheModuleAndTheWholeImage) {
+    // The verification read after programming is tested on its own.
+    link::ui::verifiedProgramming(*formQ).action()->setChecked(false);
     for (std::size_t i = 0; i < formQ->programImage.size(); ++i)
         formQ->programImage[i] = static_cast<std::uint8_t>(i * 7 + 3);
     formQ->currentModule = 3;

@@ -1,6 +1,8 @@
 // Read Data and Load Data through Timer4: answers of the wrong size or head, missing and
 // duplicate answers, and repeated reading at the period of the device type.
 #include "link/ui/LinkWindowTest.h"
+#include "link/ui/VerifiedProgramming.h"
+#include <QAction>
 
 #include "app/ui/ProgramState.h"
 #include "app/ui/SpeedButtonGroup.h"
@@ -80,6 +82,8 @@ TEST_F(TransactionsTest, DuplicateAnswersAfterTheFirstAreIgnored) {
     EXPECT_EQ(answerLength(), 1032);
     EXPECT_NE(statusLine(), "Unknown message ! (Size Error)");
 
+    // The verification read after programming is tested on its own.
+    link::ui::verifiedProgramming(*formQ).action()->setChecked(false);
     peer->device().clearReceived();
     formQ->sendLoadData();
     ASSERT_TRUE(peer->waitForReceived(1));
