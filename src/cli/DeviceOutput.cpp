@@ -1,8 +1,8 @@
 #include "cli/DeviceOutput.h"
 
-#include "app/DeviceCatalogue.h"
 #include "cli/CommandContext.h"
 #include "cli/ExitStatus.h"
+#include "device/DeviceCatalogue.h"
 
 #include <string>
 
@@ -50,24 +50,24 @@ nlohmann::ordered_json statusReplyJson(const link::StatusReply& reply) {
     nlohmann::ordered_json j;
     j["type"] = reply.typeCode;
     j["model"] = modelText(reply.typeCode);
-    j["description"] = app::describeTypeCode(reply.typeCode);
-    j["band"] = app::bandTextForCode(reply.typeCode);
-    j["quad"] = link::isQuadType(reply.typeCode);
+    j["description"] = device::describeTypeCode(reply.typeCode);
+    j["band"] = device::bandTextForCode(reply.typeCode);
+    j["quad"] = device::isQuadCode(reply.typeCode);
     j["serial"] = reply.serial;
     j["controller_version"] = {{"major", reply.versionMajor}, {"minor", reply.versionMinor}};
     j["input_mask"] = reply.inputMask;
-    const auto row = app::rowForTypeCode(reply.typeCode);
+    const auto row = device::rowForTypeCode(reply.typeCode);
     j["type_row"] = row ? nlohmann::ordered_json(*row) : nlohmann::ordered_json(nullptr);
     return j;
 }
 
 void printStatusReply(std::ostream& out, const link::StatusReply& reply) {
-    out << "Name: " << app::describeTypeCode(reply.typeCode) << '\n'
+    out << "Name: " << device::describeTypeCode(reply.typeCode) << '\n'
         << "Type: " << modelText(reply.typeCode) << '\n'
         << "Serial Number:   " << reply.serial << '\n'
         << "QV-Net Controller: " << int(reply.versionMajor) << '.' << int(reply.versionMinor) << '\n'
-        << app::bandTextForCode(reply.typeCode) << '\n'
-        << "Type of QAM Modulator:  " << (link::isQuadType(reply.typeCode) ? "Quad" : "Single") << '\n';
+        << device::bandTextForCode(reply.typeCode) << '\n'
+        << "Type of QAM Modulator:  " << (device::isQuadCode(reply.typeCode) ? "Quad" : "Single") << '\n';
     const int input = inputNumber(reply.inputMask);
     out << "Input Selector:  " << (input == 0 ? std::string("none") : "Input  " + std::to_string(input)) << '\n';
 }

@@ -1,10 +1,10 @@
 #include "cli/DiscoverCommand.h"
 
-#include "app/DeviceCatalogue.h"
 #include "cli/BlockingUdpSocket.h"
 #include "cli/CommandContext.h"
 #include "cli/DeviceOutput.h"
 #include "cli/ExitStatus.h"
+#include "device/DeviceCatalogue.h"
 #include "link/ControllerAddress.h"
 #include "link/Datagrams.h"
 
@@ -65,7 +65,7 @@ void printDiscoveredDevices(std::ostream& out, const std::vector<link::Discovere
             out << std::setw(9) << ("QV-" + std::to_string(d.reply.typeCode)) << std::setw(8) << d.reply.serial
                 << std::setw(12) << (std::to_string(d.reply.versionMajor) + "." + std::to_string(d.reply.versionMinor))
                 << std::setw(9) << (input == 0 ? std::string("none") : std::to_string(input))
-                << app::describeTypeCode(d.reply.typeCode);
+                << device::describeTypeCode(d.reply.typeCode);
         } else {
             out << std::setw(9) << "-" << std::setw(8) << "-" << std::setw(12) << "-" << std::setw(9) << "-"
                 << "Unknown Message !";

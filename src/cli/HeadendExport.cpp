@@ -5,6 +5,7 @@
 #include "config/ImageLayout.h"
 #include "config/ProgramVerification.h"
 #include "config/Readback.h"
+#include "device/DeviceCatalogue.h"
 #include "settings/EditorRules.h"
 
 #include <yaml-cpp/yaml.h>
@@ -20,11 +21,9 @@ namespace {
 using settings::Field;
 
 constexpr std::size_t kAnswerHeadSize = 32;
-constexpr int kMaxTypeIndex = 13;
 constexpr std::array<const char*, 3> kFecNames = {"dvb", "davic", "nofec"};
 constexpr int kInterleavingItems = 12;
 
-bool isQuadRow(int type) { return type == 9 || type == 12 || type == 13; }
 
 // A field the file reader would refuse (a device value outside what the editors take) is
 // left out, with a comment, so that the file still reads and the field is not compared.
@@ -42,8 +41,8 @@ void emitField(YAML::Emitter& e, const std::string& key, const T& value) {
 void emitModule(YAML::Emitter& e, const std::vector<std::uint8_t>& answer, int module) {
     const std::size_t start = kAnswerHeadSize + static_cast<std::size_t>(module - 1) * config::kModuleBlockSize;
     const std::span<const std::uint8_t> block(answer.data() + start, config::kModuleBlockSize);
-    const int type = std::min<int>(block[config::block::kCalibrationDeviceType], kMaxTypeIndex);
-    const bool pcr = (type == 10 || type == 12) && block[config::block::kPcrVariantMarker] == 1;
+    const int type = std::min<int>(block[config::block::kCalibrationDeviceType], device::kLastRow);
+    const bool pcr = device::hasPcrVariant(type) && block[config::block::kPcrVariantMarker] == 1;
     config::ReadbackInputs in;
     in.answer = answer;
     in.module = module;
@@ -70,7 +69,7 @@ void emitModule(YAML::Emitter& e, const std::vector<std::uint8_t>& answer, int m
     emitField(e, "level", config::rfLevelOfBlock(block, type));
     e << YAML::Key << "inserter" << YAML::Value << ((m[Field::FecAndTsFlags] & settings::kInserterOnFlag) ? "on" : "off");
     e << YAML::Key << "remover" << YAML::Value << ((m[Field::FecAndTsFlags] & settings::kRemoverOffFlag) ? "off" : "on");
-    if (config::usesClockSynthesizer(type, pcr)) emitField(e, "pll", m[Field::PllFrequency]);
+    if (device::usesClockSynthesizer(type, pcr)) emitField(e, "pll", m[Field::PllFrequency]);
     else emitField(e, "nco", m[Field::NcoFrequency]);
     e << YAML::Key << "comment" << YAML::Value << YAML::DoubleQuoted << common::windows1252ToUtf8(r.memory0Comment);
     e << YAML::EndMap;
@@ -130,8 +129,8 @@ ExportResult exportHeadend(const std::vector<HeadendDevice>& devices, const Work
         const std::vector<std::uint8_t>& answer = images[i].answer;
         e << YAML::BeginMap << YAML::Key << "name" << YAML::Value << d.name << YAML::Key << "address" << YAML::Value
           << d.address << YAML::Key << "port" << YAML::Value << port;
-        const int firstType = std::min<int>(answer[kAnswerHeadSize + config::block::kCalibrationDeviceType], kMaxTypeIndex);
-        const int modules = isQuadRow(firstType) ? settings::kModuleCount : 1;
+        const int firstType = std::min<int>(answer[kAnswerHeadSize + config::block::kCalibrationDeviceType], device::kLastRow);
+        const int modules = device::isQuadRow(firstType) ? settings::kModuleCount : 1;
         e << YAML::Key << "modules" << YAML::Value << YAML::BeginSeq;
         for (int m = 1; m <= modules; ++m) {
             const std::size_t start = kAnswerHeadSize + static_cast<std::size_t>(m - 1) * config::kModuleBlockSize;

@@ -7,6 +7,7 @@
 #include "common/Windows1252.h"
 #include "config/ImageLayout.h"
 #include "config/Readback.h"
+#include "device/DeviceCatalogue.h"
 #include "link/Datagrams.h"
 #include "link/StatusReply.h"
 
@@ -19,7 +20,6 @@ namespace tervane::cli {
 namespace {
 
 constexpr std::size_t kAnswerHeadSize = 32;
-constexpr int kMaxTypeIndex = 13;
 constexpr int kType9 = 9;
 constexpr std::size_t kMaxWorkers = 32; // forty racks cost two rounds of time-outs at most
 constexpr std::string_view kNotFound = "Not found device !   Device answer not received !";
@@ -39,8 +39,8 @@ struct ModuleFacts {
 
 ModuleFacts factsOf(std::span<const std::uint8_t> b) {
     ModuleFacts f;
-    f.type = std::min<int>(b[config::block::kCalibrationDeviceType], kMaxTypeIndex);
-    f.pcrVariant = (f.type == 10 || f.type == 12) && b[config::block::kPcrVariantMarker] == 1;
+    f.type = std::min<int>(b[config::block::kCalibrationDeviceType], device::kLastRow);
+    f.pcrVariant = device::hasPcrVariant(f.type) && b[config::block::kPcrVariantMarker] == 1;
     f.rfOutputOff = b[f.type == kType9 ? config::block::kType9RfSwitch : config::block::kRfOutputSwitch] == 0;
     f.pcrOn = b[config::block::kPcrCorrector] != 0;
     return f;

@@ -6,6 +6,7 @@
 #include "cli/SampleOutput.h"
 #include "cli/SetCommand.h"
 #include "config/ConfigurationImage.h"
+#include "device/DeviceCatalogue.h"
 
 #include <cmath>
 #include <cstdio>
@@ -112,7 +113,7 @@ int PlanCommand::run(CommandContext& context) {
         const ts::PlanRow& row = plan.rows[static_cast<std::size_t>(a.row - 1)];
         if (row.verdict == ts::PlanVerdict::DoesNotFit)
             return context.fail(kExitUsageError, "row " + std::to_string(a.row) + " does not carry the stream: choose another --row");
-        const bool clock = config::usesClockSynthesizer(context.typeRow(), a.pcrVariant);
+        const bool clock = device::usesClockSynthesizer(context.typeRow(), a.pcrVariant);
         if (const int status = editAndSaveMemory(context, planRowAssignments(row, clock), saved); status != kExitSuccess)
             return status;
     }

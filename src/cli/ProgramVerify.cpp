@@ -1,15 +1,13 @@
 #include "cli/ProgramVerify.h"
 
 #include "config/ImageLayout.h"
+#include "device/DeviceCatalogue.h"
 #include "link/Datagrams.h"
 
 namespace tervane::cli {
 
 namespace {
 constexpr std::size_t kAnswerHeadSize = 32;
-constexpr int kMaxTypeIndex = 13;
-constexpr int kFirstPcrType = 10;
-constexpr int kSecondPcrType = 12;
 } // namespace
 
 ReadBack readModuleBlock(ControlLink& link, int module) {
@@ -39,15 +37,15 @@ ReadBack readModuleBlock(ControlLink& link, int module) {
         out.error = "QAM Module - " + std::to_string(module) + " not found !";
         return out;
     }
-    out.typeIndex = std::min<int>(out.block[config::block::kCalibrationDeviceType], kMaxTypeIndex);
-    out.pcrVariant = (out.typeIndex == kFirstPcrType || out.typeIndex == kSecondPcrType) &&
+    out.typeIndex = std::min<int>(out.block[config::block::kCalibrationDeviceType], device::kLastRow);
+    out.pcrVariant = device::hasPcrVariant(out.typeIndex) &&
                      out.block[config::block::kPcrVariantMarker] == 1;
     return out;
 }
 
 config::Verification verifyAgainst(std::span<const std::uint8_t> sentBlock, const ReadBack& readBack, int typeRow,
                                    bool pcrVariant) {
-    const bool rowKnown = typeRow >= 0 && typeRow <= kMaxTypeIndex;
+    const bool rowKnown = device::modulatorByRow(typeRow) != nullptr;
     return config::verifyProgramming(sentBlock, readBack.block, rowKnown ? typeRow : readBack.typeIndex,
                                      rowKnown ? pcrVariant : readBack.pcrVariant);
 }

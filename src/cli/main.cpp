@@ -19,6 +19,7 @@
 #include "cli/ShowCommand.h"
 #include "cli/StoreInputCommand.h"
 #include "cli/TsOffCommand.h"
+#include "device/DeviceCatalogue.h"
 
 #include <CLI/CLI.hpp>
 
@@ -32,7 +33,7 @@ using namespace tervane::cli;
 namespace {
 
 constexpr int kMemoryMax = 99;
-constexpr int kTypeRowMax = 13;
+constexpr int kTypeRowMax = tervane::device::kLastRow;
 
 using Factory = std::function<std::unique_ptr<Command>()>;
 

@@ -3,6 +3,7 @@
 #include "common/ByteWriter.h"
 #include "config/ClockSynthesizer.h"
 #include "config/RfSynthesizer.h"
+#include "device/DeviceCatalogue.h"
 
 #include <algorithm>
 #include <span>
@@ -119,10 +120,6 @@ void ImageResult::applyTo(settings::SettingsSet& working) const {
     if (pllFrequency) working.table.setValue(module, Field::PllFrequency, memory, *pllFrequency);
 }
 
-bool usesClockSynthesizer(int typeIndex, bool pcrVariant) {
-    return typeIndex == 11 || typeIndex == 13 || ((typeIndex == 10 || typeIndex == 12) && pcrVariant);
-}
-
 ImageResult BuildConfigurationImage(const ImageInputs& inputs) {
     ImageResult result;
     result.module = clampModule(inputs.module);
@@ -182,7 +179,7 @@ void WriteModuleBlock(const ImageInputs& in, ImageResult& result) {
     tail.putUInt16BE(static_cast<std::uint16_t>(mem[Field::IfFrequency]));
     tail.putInt32BE(mem[Field::RfFrequency]);
 
-    if (usesClockSynthesizer(in.typeIndex, in.pcrVariant)) {                  // step 10
+    if (device::usesClockSynthesizer(in.typeIndex, in.pcrVariant)) {                  // step 10
         const std::int32_t target = clampValue(mem[Field::PllFrequency], kPllMinHz, kPllMaxHz).value;
         const ClockSynthesizerSetting pll = SearchClockSynthesizer(target);
         common::ByteWriter w(b, block::kClockDivider);

@@ -71,8 +71,6 @@ struct ImageResult {
     void applyTo(settings::SettingsSet& working) const;
 };
 
-// Whether bytes 85..94 and 104 carry the clock synthesizer instead of the stuffing divider.
-bool usesClockSynthesizer(int typeIndex, bool pcrVariant);
 
 // Clears the image, writes the operation byte and fills the current module's block.
 ImageResult BuildConfigurationImage(const ImageInputs& inputs);

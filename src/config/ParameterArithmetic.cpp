@@ -1,5 +1,7 @@
 #include "config/ParameterArithmetic.h"
 
+#include "device/DeviceCatalogue.h"
+
 #include <limits>
 #include <numeric>
 
@@ -86,25 +88,14 @@ std::string formatRfFrequency(std::int32_t rfFrequency) {
     return std::to_string(rfMhzUnsigned(rfFrequency)) + "." + khz.substr(khz.size() - 3);
 }
 
-bool rfBandOf(int typeIndex, std::int32_t& lowMhz, std::int32_t& highMhz) {
-    static constexpr std::int32_t kBands[9][2] = {
-        {48, 65}, {76, 94}, {150, 300}, {300, 470}, {470, 862}, {110, 150}, {51, 862}, {10, 200}, {50, 860}};
-    if (typeIndex < 1 || typeIndex > 13) return false;
-    const int row = typeIndex >= 9 ? 8 : typeIndex - 1;
-    lowMhz = kBands[row][0];
-    highMhz = kBands[row][1];
-    return true;
-}
-
 BandCheck CheckRfBand(std::int32_t rfFrequency, int typeIndex) {
     BandCheck out;
     const std::int32_t mhz = rfMhzSigned(rfFrequency);
-    std::int32_t low = 0, high = 0;
-    if (typeIndex == 0) {
+    if (device::isIfOnly(typeIndex)) {
         out.verdict = BandVerdict::IfOnly;
         out.rfBoxColour = kColourIfOnly;
-    } else if (rfBandOf(typeIndex, low, high)) {
-        const bool inside = mhz >= low && mhz <= high;
+    } else if (const auto band = device::bandLimits(typeIndex)) {
+        const bool inside = mhz >= band->lowMhz && mhz <= band->highMhz;
         out.verdict = inside ? BandVerdict::InBand : BandVerdict::OutOfBand;
         if (!inside) out.rfBoxColour = kColourOutOfBand;
     }

@@ -66,9 +66,6 @@ struct BandCheck {
 };
 BandCheck CheckRfBand(std::int32_t rfFrequency, int typeIndex);
 
-// Inclusive band of a type index 1..13 in MHz; false for other indices.
-bool rfBandOf(int typeIndex, std::int32_t& lowMhz, std::int32_t& highMhz);
-
 // The RF frequency box text turned into a stored value, as the image writer and the
 // frequency editor do it: MHz clamped to 10..862, kHz from the first three fraction digits.
 struct RfFrequencyText {

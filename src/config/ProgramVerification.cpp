@@ -5,6 +5,7 @@
 #include "config/ImageLayout.h"
 #include "config/ParameterArithmetic.h"
 #include "config/Readback.h"
+#include "device/DeviceCatalogue.h"
 
 #include <array>
 #include <cstdlib>
@@ -240,7 +241,7 @@ Verification verifyProgramming(std::span<const std::uint8_t> sentBlock, std::spa
     if (s.at(block::kInserterOn) & 1)
         compareText(ProgrammedField::Remover, onOffText(!(s.at(block::kRemoverOff) & 1)), onOffText(!(d.at(block::kRemoverOff) & 1)));
 
-    if (usesClockSynthesizer(type, pcrVariant)) {
+    if (device::usesClockSynthesizer(type, pcrVariant)) {
         const std::int64_t sent = pllOf(s);
         const std::int64_t device = pllOf(d);
         if (!within(sent, device, kPllToleranceHz)) differ(ProgrammedField::PllFrequency, hzText(sent), hzText(device));

@@ -4,6 +4,7 @@
 #include "config/ClockSynthesizer.h"
 #include "config/ConfigurationImage.h"
 #include "config/ReadbackText.h"
+#include "device/DeviceCatalogue.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +16,6 @@ namespace {
 using settings::Field;
 
 constexpr std::uint8_t kModuleMissingMarker = 254; // a byte 0 above this: no such module
-constexpr int kMaxTypeIndex = 13;
 constexpr std::size_t kSecondModuleTypeOffset = kModuleBlockSize + block::kCalibrationDeviceType; // 375
 constexpr std::int32_t kKelvinOffset = 273;
 constexpr std::int32_t kTemperatureDivisor = 2560;
@@ -29,13 +29,6 @@ constexpr std::size_t kMaxComment = settings::kCommentMaxLength;
 constexpr std::int64_t kSymbolRateWordFactor64 = 1118481067; // 0x42AAAAAB
 constexpr std::int32_t kOscillatorMin = -100, kOscillatorMax = 100;
 constexpr std::int32_t kVoltageMin = 3427, kVoltageMax = 4189;
-
-const std::array<const char*, 9> kBandTexts = {
-    "Frequency Band:   IF (only)",     "Frequency Band:   48 - 65 MHz",   "Frequency Band:   76 - 94 MHz",
-    "Frequency Band:   150 - 300 MHz", "Frequency Band:   300 - 470 MHz", "Frequency Band:   470 - 862 MHz",
-    "Frequency Band:   110 - 150 MHz", "Frequency Band:   51 - 862 MHz",  "Frequency Band:   10 - 200 MHz"};
-
-bool isQuad(int type) { return type == 9 || type == 12 || type == 13; }
 
 // 64-bit product with the wrap of two's complement, never undefined.
 std::int64_t wrappingMultiply(std::int64_t a, std::int64_t b) {
@@ -220,13 +213,13 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
     }
 
     int type = b[block::kCalibrationDeviceType];                              // step 3
-    out.pcrVariant = (type == 10 || type == 12) && b[block::kPcrVariantMarker] == 1;
-    if (type > kMaxTypeIndex) type = std::min<int>(image[kSecondModuleTypeOffset], kMaxTypeIndex);
+    out.pcrVariant = device::hasPcrVariant(type) && b[block::kPcrVariantMarker] == 1;
+    if (type > device::kLastRow) type = std::min<int>(image[kSecondModuleTypeOffset], device::kLastRow);
     out.typeIndex = type;
 
-    out.label45Text = type < 9 ? kBandTexts[static_cast<std::size_t>(type)] : "Frequency Band:   50 - 860 MHz"; // step 4
+    out.label45Text = std::string(device::modulatorByRow(type)->band);        // step 4
 
-    out.quad = isQuad(type);                                                  // step 5
+    out.quad = device::isQuadRow(type);                                       // step 5
     out.panel15Text = out.quad ? "Type of QAM Modulator:  Quad" : "Type of QAM Modulator:  Single";
     out.panel15Colour = out.quad ? kColourQuadPanel : kColourSinglePanel;
     out.moduleButtonsEnabled = out.quad;
@@ -287,7 +280,7 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
         ? out.memory0[Field::RfFrequency] : working.table.value(out.module, Field::RfFrequency, out.selectedMemory);
     out.band = CheckRfBand(selectedRf, type);
 
-    if (usesClockSynthesizer(type, out.pcrVariant)) {                         // NCO or PLL
+    if (device::usesClockSynthesizer(type, out.pcrVariant)) {                         // NCO or PLL
         common::ByteReader c(b, block::kClockDivider);
         const std::uint32_t divider = (c.getUInt8() % 4u) * 256u + c.getUInt8();
         const std::int64_t f = ClockSynthesizerFrequency(divider, c.getUInt32BE());

@@ -1,6 +1,7 @@
 #include "config/RfSynthesizer.h"
 
 #include "config/ParameterArithmetic.h"
+#include "device/DeviceCatalogue.h"
 
 namespace tervane::config {
 namespace {
@@ -20,10 +21,10 @@ constexpr std::uint8_t kRfOutputOffBit = 2;
 
 // f clamped to the band by the MHz taken before rounding, as the synthesizer programs it.
 std::int32_t clampToBand(int typeIndex, std::int32_t mhz, std::int32_t f) {
-    std::int32_t low = 0, high = 0;
-    if (!rfBandOf(typeIndex, low, high)) return f;
-    if (mhz < low) return low * 1000;
-    if (mhz > high) return high * 1000;
+    const auto band = device::bandLimits(typeIndex);
+    if (!band) return f;
+    if (mhz < band->lowMhz) return band->lowMhz * 1000;
+    if (mhz > band->highMhz) return band->highMhz * 1000;
     return f;
 }
 

@@ -20,6 +20,4 @@ StatusReply parseStatusReply(std::span<const std::uint8_t> buffer) {
     return r;
 }
 
-bool isQuadType(std::uint16_t typeCode) { return typeCode == 319 || typeCode == 324 || typeCode == 325; }
-
 } // namespace tervane::link

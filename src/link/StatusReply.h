@@ -21,10 +21,7 @@ inline constexpr std::size_t kStatusTypeOffset = 16;
 inline constexpr std::size_t kStatusSerialOffset = 18;
 inline constexpr std::size_t kStatusVersionMajorOffset = 23;
 inline constexpr std::size_t kStatusVersionMinorOffset = 24;
-inline constexpr std::size_t kStatusReplyMinimumSize = 25;
 
 StatusReply parseStatusReply(std::span<const std::uint8_t> buffer);
-
-bool isQuadType(std::uint16_t typeCode);
 
 } // namespace tervane::link

@@ -1,5 +1,7 @@
 #include "settings/EditorRules.h"
 
+#include "device/DeviceCatalogue.h"
+
 #include <algorithm>
 #include <array>
 
@@ -23,7 +25,7 @@ Corrected substituteIfFrequency(std::int32_t parsed) {
 Corrected clampNcoFrequency(std::int32_t parsed) { return clamp(parsed, kNcoMinHz, kNcoMaxHz); }
 
 Corrected clampRfLevel(std::int32_t code, int typePosition) {
-    const bool dbuv = typePosition >= kFirstDbuvTypePosition;
+    const bool dbuv = device::showsDbuv(typePosition);
     return clamp(code, kRfLevelMin, dbuv ? kRfLevelDbuvMax : kRfLevelMax);
 }
 
@@ -87,7 +89,7 @@ TsFlags composeFecAndTsFlags(int fecItem, bool inserterOnDown, bool inserterOffD
 RfLevelShown showRfLevel(std::int32_t position, int typePosition) {
     RfLevelShown out;
     out.code = clampRfLevel(position, typePosition).value;
-    if (typePosition >= kFirstDbuvTypePosition) {
+    if (device::showsDbuv(typePosition)) {
         const std::int32_t halfDb = out.code + 170;
         out.caption = "RF Level:  " + std::to_string(halfDb / 2) + "." + std::to_string((halfDb % 2) * 5) + " dBuV";
         out.gauge = out.code * 5 - 135;

@@ -31,7 +31,6 @@ inline constexpr std::int32_t kPllFallbackHz = 5000000;
 inline constexpr std::int32_t kRfLevelMin = 40;
 inline constexpr std::int32_t kRfLevelMax = 255;
 inline constexpr std::int32_t kRfLevelDbuvMax = 72; // 121.0 dBuV
-inline constexpr int kFirstDbuvTypePosition = 9;     // type selector positions 9.. show dBuV
 inline constexpr std::int32_t kFecMask = 0xF;
 inline constexpr std::int32_t kDeburstMask = 0xF;
 

@@ -1,14 +1,11 @@
 #pragma once
 // The window state kept in the settings store beside the two parked settings sets.
 
+#include "device/DeviceCatalogue.h"
+
 #include <cstdint>
 
 namespace tervane::settings {
-
-// Type selector positions that show the quad layout (QV-319, QV-324, QV-325).
-inline constexpr int kQuadTypePositionA = 9;
-inline constexpr int kQuadTypePositionB = 12;
-inline constexpr int kQuadTypePositionC = 13;
 
 // The type tag before any device type is known; the store keeps its low byte (255).
 inline constexpr std::int32_t kNoDeviceType = -1;
@@ -25,8 +22,6 @@ struct StoreWindowItems {
 };
 
 // The layout byte the store keeps for a type selector position.
-constexpr std::uint8_t layoutByteForTypePosition(int position) {
-    return (position == kQuadTypePositionA || position == kQuadTypePositionB || position == kQuadTypePositionC) ? 1 : 0;
-}
+inline std::uint8_t layoutByteForTypePosition(int position) { return device::isQuadRow(position) ? 1 : 0; }
 
 } // namespace tervane::settings

@@ -1,5 +1,6 @@
 #include "ts/SymbolRateEstimate.h"
 
+#include "device/DeviceCatalogue.h"
 #include <cstdlib>
 
 namespace tervane::ts {
@@ -77,9 +78,7 @@ std::int32_t bitsPerSymbol(int constellationItem) {
 }
 
 std::int32_t ncoFrequencyForEstimate(int typeRow, bool pcrVariant, std::int32_t ncoTagHz, std::int32_t pllTagHz) {
-    if (typeRow == 11 || typeRow == 13) return pllTagHz;
-    if ((typeRow == 10 || typeRow == 12) && pcrVariant) return pllTagHz;
-    return ncoTagHz;
+    return device::usesClockSynthesizer(typeRow, pcrVariant) ? pllTagHz : ncoTagHz;
 }
 
 std::vector<std::string> estimateSymbolRate(const EstimateInput& in, const ReportTable& table) {

@@ -1,8 +1,8 @@
 // The window's adaptation to a device type: band text, single or quad layout, View menu
 // checks, module buttons and the IP-input layout.
-#include "app/DeviceCatalogue.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
+#include "device/DeviceCatalogue.h"
 #include "support/FormsFixture.h"
 
 #include <QAction>
@@ -38,7 +38,7 @@ class EveryRow : public CatalogueTest, public ::testing::WithParamInterface<int>
 
 TEST_P(EveryRow, AdaptsTheWindow) {
     const int row = GetParam();
-    const app::ModulatorType type = *app::modulatorByRow(row);
+    const device::ModulatorType type = *device::modulatorByRow(row);
     formQ->selectTypeRow(row);
     EXPECT_EQ(formQ->ComboBox10->currentIndex(), row);
     EXPECT_EQ(app::tagOf(formQ->ComboBox10), row);

@@ -3,6 +3,7 @@
 
 #include "config/ConfigurationImage.h"
 #include "config/ProgramVerification.h"
+#include "device/DeviceCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST_P(EveryField, EachFieldTheDeviceDidNotTakeGivesExactlyItsLine) {
     EXPECT_TRUE(verifyProgramming(sent, sent, type, false).verified());
     EXPECT_EQ(verifyProgramming(sent, sent, type, false).lines(), std::vector<std::string>{"Device settings verified."});
 
-    const bool clock = usesClockSynthesizer(type, false);
+    const bool clock = device::usesClockSynthesizer(type, false);
     for (const ProgrammedField field : allProgrammedFields()) {
         if (field == (clock ? ProgrammedField::NcoFrequency : ProgrammedField::PllFrequency)) continue;
         Block device = sent;

@@ -1,6 +1,7 @@
 // Read-back decoding: hand-built blocks, hostile bytes and round trips through the writer.
 #include "config/ConfigurationImage.h"
 #include "config/Readback.h"
+#include "device/DeviceCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +224,7 @@ class RoundTripTest : public ::testing::TestWithParam<TripCase> {};
 
 TEST_P(RoundTripTest, WriterImageReadsBackAsTheSameSettings) {
     const auto [type, pcr] = GetParam();
-    const bool quad = type == 9 || type == 12 || type == 13;
+    const bool quad = device::isQuadRow(type);
     const int module = quad ? 3 : 1;
     settings::SettingsSet set;
     set.selectedMemory = {7, 7, 7, 7};
@@ -269,7 +270,7 @@ TEST_P(RoundTripTest, WriterImageReadsBackAsTheSameSettings) {
         EXPECT_EQ(back[f], m[f]) << static_cast<int>(f);
     EXPECT_EQ(back[Field::RfFrequency], image.rfFrequency);
     EXPECT_EQ(r.memory0Comment, "Channel \xE9 21");
-    if (usesClockSynthesizer(type, pcr)) {
+    if (device::usesClockSynthesizer(type, pcr)) {
         EXPECT_EQ(back[Field::PllFrequency], *image.pllFrequency);
         EXPECT_EQ(r.edit3Tag, *image.pllFrequency);
     } else {

@@ -1,11 +1,11 @@
 // The device type chosen by a status reply or by hand, and the window's adaptation to it:
 // single or quad layout, module buttons, and the IP-input layout.
-#include "app/DeviceCatalogue.h"
 #include "app/ui/Forms.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
 #include "calibration/ui/TFormCal.h"
+#include "device/DeviceCatalogue.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,16 +28,13 @@ constexpr std::uint32_t kIpPanelColour = 0xBAB4A7;
 constexpr int kEdit3Top = 132;
 constexpr int kIpGroupHeight = 329;
 constexpr int kAsiGroupHeight = 161;
-constexpr int kIpSingleRow = 11;
-constexpr int kIpQuadRow = 13;
-constexpr int kLastRow = 13;
 
 QString text(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
 
 // The input line of the selected-type report.
 QString inputLine(int row) {
-    const bool quad = isQuadRow(row);
-    const bool ip = row == kIpSingleRow || row == kIpQuadRow;
+    const bool quad = device::isQuadRow(row);
+    const bool ip = device::hasIpInputs(row);
     return QString(quad ? " Type of Inputs " : " Type of Input ") + "\t" + (ip ? "IP" : "ASI");
 }
 
@@ -46,16 +43,16 @@ void moveEdit3(TFormQ& f) { f.Edit3->move(f.Edit3->x(), kEdit3Top); }
 } // namespace
 
 QString TFormQ::describeType(int typeCode) {
-    Label45->setText(qs(bandTextForCode(typeCode)));
+    Label45->setText(qs(device::bandTextForCode(typeCode)));
     setTag(ComboBox10, typeCode % 10);
-    return qs(describeTypeCode(typeCode));
+    return qs(device::describeTypeCode(typeCode));
 }
 
 void TFormQ::selectTypeRow(int row) {
     for (QAction* a : viewTypeItems)
         if (a) a->setChecked(false);
     PCRCorrector1->setEnabled(false);
-    if (const auto type = modulatorByRow(row)) {
+    if (const device::ModulatorType* type = device::modulatorByRow(row)) {
         ComboBox10->setCurrentIndex(row);
         setTag(ComboBox10, row);
         // QV-318 and QV-319 have no View item: only the combo shows them.
@@ -78,8 +75,8 @@ void TFormQ::TipusDemo_OnClick() {
     setTag(ComboBox10, row);
     CheckRfBand();
 
-    if (row >= 0 && row <= kLastRow) {
-        const bool quad = isQuadRow(row);
+    if (device::modulatorByRow(row)) {
+        const bool quad = device::isQuadRow(row);
         Panel15->setText(quad ? "Type of QAM Modulator:  Quad" : "Type of QAM Modulator:  Single");
         setColor(Panel15, quad ? kQuadCaptionColour : kSingleCaptionColour);
     }
@@ -87,12 +84,12 @@ void TFormQ::TipusDemo_OnClick() {
     Qbe_valto();
 
     memoAdd(Memo1, " ");
-    if (const auto type = modulatorByRow(row)) {
+    if (const device::ModulatorType* type = device::modulatorByRow(row)) {
         Label45->setText(text(type->band));
         memoAdd(Memo1, " Selected type \t" + text(type->model));
         memoAdd(Memo1, inputLine(row));
     } else {
-        Label45->setText(text(kPlainBandText));
+        Label45->setText(text(device::kPlainBandText));
         memoAdd(Memo1, " Selected type \tunknown");
     }
     memoAddLines(Memo1, {" ", " You can use this type to write the", " parameters into the Memory !"});
@@ -108,7 +105,7 @@ void TFormQ::Qbe_valto() {
 
     QToolButton* const modules[] = {SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7};
     QToolButton* const inputs[] = {SpeedButton13, SpeedButton14, SpeedButton15, SpeedButton16, SpeedButton17};
-    if (!isQuadRow(ComboBox10->currentIndex())) {
+    if (!device::isQuadRow(ComboBox10->currentIndex())) {
         for (QToolButton* b : modules) b->setEnabled(false);
         moduleGroup->setDown(SpeedButton4);
         memoAdd(Memo1, " Selected version\t  Single");
@@ -141,8 +138,7 @@ void TFormQ::Qbe_valto() {
 }
 
 void TFormQ::ipInputLayout() {
-    const std::int64_t row = tagOf(ComboBox10);
-    const bool ip = row == kIpSingleRow || row == kIpQuadRow;
+    const bool ip = device::hasIpInputs(static_cast<int>(tagOf(ComboBox10)));
     QWidget* const sampleLabels[] = {Label17, Label18, Label19, Label20, Label22, Label24, Panel8};
     QWidget* const asiControls[] = {Label42,       SpeedButton13, SpeedButton14, SpeedButton15,
                                     SpeedButton16, SpeedButton17, Button2,       Button3};

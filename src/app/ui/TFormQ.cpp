@@ -1,11 +1,11 @@
 #include "app/ui/TFormQ.h"
 
-#include "app/DeviceCatalogue.h"
 #include "link/ui/VerifiedProgramming.h"
 #include "ts/ui/ChannelPlannerWindow.h"
 #include "app/ui/ProgramState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
+#include "device/DeviceCatalogue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +60,7 @@ void TFormQ::createMenus() {
     View1 = menuBar()->addMenu(QStringLiteral("View"));
     View1->setObjectName("View1");
     std::size_t item = 0;
-    for (const ModulatorType& m : modulatorTypes()) {
+    for (const device::ModulatorType& m : device::modulatorTypes()) {
         for (const bool withPcr : {false, true}) {
             const std::string_view caption = withPcr ? m.viewItemWithPcr : m.viewItem;
             if (caption.empty() || item >= viewTypeItems.size()) continue;

@@ -1,10 +1,10 @@
 // The main window's controls: panels at their fixed positions in the 792 x 565 client area,
 // each control placed inside its panel.
 
-#include "app/DeviceCatalogue.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
+#include "device/DeviceCatalogue.h"
 #include "settings/EditorRules.h"
 #include "settings/EditorTexts.h"
 #include "settings/ui/EditorComboBox.h"
@@ -281,7 +281,7 @@ void TFormQ::createPanelRfConverter() {
     Label36 = label(Panel10, "Label36", "Select Type for demo without device", 8, 232, 182, 28);
     Label36->setWordWrap(true);
     ComboBox10 = combo(Panel10, "ComboBox10", 8, 260, 182);
-    for (const ModulatorType& m : modulatorTypes())
+    for (const device::ModulatorType& m : device::modulatorTypes())
         ComboBox10->addItem(QStringLiteral("  ") + QString::fromLatin1(m.model.data(), static_cast<int>(m.model.size())));
     ComboBox10->setCurrentIndex(-1);
     setTag(ComboBox10, -1);

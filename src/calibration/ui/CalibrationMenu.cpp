@@ -6,6 +6,7 @@
 #include "app/ui/WindowHelpers.h"
 #include "calibration/ChannelPlan.h"
 #include "calibration/ui/TFormCal.h"
+#include "device/DeviceCatalogue.h"
 #include "settings/SettingsStore.h"
 
 #include <QComboBox>
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int kPlatformOffsetY = 108;
 // Device types whose platform shows the RF level and voltage panels: the RF models.
-constexpr int kFirstRfTypeRow = 1;
-constexpr int kLastRfTypeRow = 8;
 
 } // namespace
 
@@ -37,8 +36,7 @@ void TFormQ::Calibration_gomb() {
 
     sendReadData(); // the answer fills the platform through the read-back decoder
 
-    const int row = ComboBox10->currentIndex();
-    const bool rfModel = row >= kFirstRfTypeRow && row <= kLastRfTypeRow;
+    const bool rfModel = device::hasRfLevelCalibration(ComboBox10->currentIndex());
     cal->Panel2->setVisible(rfModel);
     cal->Panel4->setVisible(rfModel);
 }

@@ -1,6 +1,5 @@
 // The general control commands (Query, Reset, input selector, its store, TS off) and the
 // handler of Timer1 that consumes the controller's status reply and adapts the window.
-#include "app/DeviceCatalogue.h"
 #include "app/ui/Forms.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
@@ -8,6 +7,7 @@
 #include "app/ui/ProgramState.h"
 #include "app/ui/WindowHelpers.h"
 #include "auxiliary/ui/TAboutBox.h"
+#include "device/DeviceCatalogue.h"
 #include "link/Datagrams.h"
 #include "link/StatusReply.h"
 #include "link/ui/TFormRA.h"
@@ -181,13 +181,13 @@ void TFormQ::Timer1_csenget_ACK_jott() {
     const std::int64_t previousRow = tagOf(ComboBox10);
     // Describe type also writes the band label and parks the code in the combo's tag.
     describeType(type);
-    Label38->setText(qs(describeTypeCode(type)));
+    Label38->setText(qs(device::describeTypeCode(type)));
     Label39->setText(QStringLiteral("Type: QV-%1").arg(type));
     setTag(Label39, type);
 
-    if (const std::optional<int> row = rowForTypeCode(type)) {
+    if (const std::optional<int> row = device::rowForTypeCode(type)) {
         setTypeComboText(ComboBox10, QStringLiteral("  QV-%1").arg(type));
-        showModuleCount(*this, link::isQuadType(reply.typeCode));
+        showModuleCount(*this, device::isQuadCode(reply.typeCode));
         ComboBox10->setCurrentIndex(*row);
         setTag(ComboBox10, *row);
         ipInputLayout();

@@ -1,12 +1,12 @@
 // Read Data and Load Data: single and repeated reading of the device, loading the
 // configuration image into one module, the answers handled by Timer4, and the deferred
 // switch between the reading and programming modes.
-#include "app/DeviceCatalogue.h"
 #include "app/ui/Forms.h"
 #include "app/ui/ProgramState.h"
 #include "app/ui/TFormQ.h"
 #include "link/ui/ControllerSend.h"
 #include "app/ui/WindowHelpers.h"
+#include "device/DeviceCatalogue.h"
 #include "link/Datagrams.h"
 #include "link/ui/TFormRA.h"
 #include "link/ui/VerifiedProgramming.h"
@@ -29,7 +29,6 @@ constexpr int kTransactionWaitMs = 300;
 constexpr int kFirstRepeatedReadMs = 200;
 constexpr int kRepeatShortMs = 2000;
 constexpr int kRepeatLongMs = 4000;
-constexpr int kLastShortRepeatRow = 8; // the rows after it (quad and newer types) answer slower
 constexpr int kModeSwitchDelayMs = 400;
 
 void armTimer4(TFormQ& form) {
@@ -53,7 +52,7 @@ void TFormQ::Read_Write_Single_Gomb() {
     memoNoScrollBars(Memo1);
     memoClear(Memo1);
     memoAddLines(Memo1, {" Load Parameters without Store", " ***************************************"});
-    if (isQuadRow(typeComboRow(*this))) {
+    if (device::isQuadRow(typeComboRow(*this))) {
         memoAdd(Memo1, QStringLiteral(" Modulator Type \tQuad"));
         memoAdd(Memo1, QStringLiteral(" Modul Number\t%1").arg(currentModule));
     } else {
@@ -96,7 +95,7 @@ void TFormQ::stopRepeatedReading() {
 }
 
 void TFormQ::T2_Ismetelt_olvasas_kezdodik() {
-    const bool slow = typeComboRow(*this) > kLastShortRepeatRow;
+    const bool slow = device::repeatsSlowly(typeComboRow(*this));
     Timer2->setInterval(slow ? kRepeatLongMs : kRepeatShortMs);
     RadioButton1->setText(slow ? QStringLiteral("Repetition Time 4 sec") : QStringLiteral("Repetition Time 2 sec"));
     ledOn();

@@ -7,6 +7,7 @@
 #include "common/Windows1252.h"
 #include "config/ClockSynthesizer.h"
 #include "config/ParameterArithmetic.h"
+#include "device/DeviceCatalogue.h"
 #include "settings/EditorRules.h"
 #include "settings/EditorTexts.h"
 
@@ -32,8 +33,6 @@ constexpr std::uint32_t kRfLevelBarColour = 0x007DFB;
 constexpr std::uint32_t kIfOnlyBarColour = 0xC5D1CF;
 constexpr std::uint32_t kMemoryPanelChannelColour = 0x88DBB4;
 constexpr std::uint32_t kMemoryPanelUserColour = 0xB5CCCB;
-constexpr int kIfOnlyTypeTag = 0;
-constexpr int kFirstServiceInformationTag = 10;
 
 int selectedMemory(TFormQ& f) { return f.state().store.working().selected(f.currentModule); }
 
@@ -95,7 +94,7 @@ void showRfLevel(TFormQ& f, std::int32_t position) {
 
 // RF section by device type: an IF-output modulator has no RF converter to show.
 void showRfSection(TFormQ& f) {
-    const bool ifOnly = tagOf(f.ComboBox10) == kIfOnlyTypeTag;
+    const bool ifOnly = device::isIfOnly(static_cast<int>(tagOf(f.ComboBox10)));
     QWidget* const rfControls[] = {f.Label30, f.UpDown2, f.SpeedButton12, f.SpeedButton20, f.SpeedButton21,
                                    f.SpeedButton22, f.Label32};
     if (ifOnly) {
@@ -265,7 +264,7 @@ void TFormQ::showMemory() {
     setComboText(ComboBox1, rfText(*this, memory));
 
     showRfSection(*this);
-    ViewSinfoButton->setVisible(tagOf(ComboBox10) >= kFirstServiceInformationTag);
+    ViewSinfoButton->setVisible(device::showsServiceInformation(static_cast<int>(tagOf(ComboBox10))));
     CheckRfBand();
 }
 

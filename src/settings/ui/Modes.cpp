@@ -6,6 +6,7 @@
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
 #include "calibration/ui/TFormCal.h"
+#include "device/DeviceCatalogue.h"
 #include "settings/EditorRules.h"
 #include "settings/EditorTexts.h"
 #include "settings/StoreWindowItems.h"
@@ -135,9 +136,7 @@ void TFormQ::UseChannelTable() {
 }
 
 void TFormQ::Store_gomb1() {
-    const int position = ComboBox10->currentIndex();
-    const bool quad = position == settings::kQuadTypePositionA || position == settings::kQuadTypePositionB ||
-                      position == settings::kQuadTypePositionC;
+    const bool quad = device::isQuadRow(ComboBox10->currentIndex());
     showLines(Memo1, settings::storeHelp(quad, currentModule, state().store.working().selected(currentModule)));
     if (SpeedButton2->isChecked()) {
         setTag(SpeedButton3, 1); // the image writer reads this as "store" and clears it

@@ -5,6 +5,7 @@
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
 #include "config/ConfigurationImage.h"
+#include "device/DeviceCatalogue.h"
 #include "settings/EditorRules.h"
 #include "settings/EditorTexts.h"
 #include "ts/ui/ProgramReportTable.h"
@@ -209,7 +210,7 @@ bool applyPlanRow(app::TFormQ& f, const PlanRow& row) {
         f.ComboBox4->setCurrentIndex(settings::kSymbolRateItemUser);
     }
     if (row.inserterOn) {
-        const bool clock = config::usesClockSynthesizer(static_cast<int>(app::tagOf(f.ComboBox10)), f.pcrVariant);
+        const bool clock = device::usesClockSynthesizer(static_cast<int>(app::tagOf(f.ComboBox10)), f.pcrVariant);
         QLineEdit* box = clock ? f.Edit3 : f.Edit2;
         box->setText(QString::number(row.ncoFrequencyHz));
         f.editorKeyPressed(box, Qt::Key_Return);
