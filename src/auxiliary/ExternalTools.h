@@ -53,6 +53,9 @@ enum class HelpDocument { QamModulatorHelp, TransportStreamOverIp };
 inline constexpr std::string_view kHelpFolderName = "Help";
 std::string_view helpFileName(HelpDocument document, bool english);
 std::string helpFilePath(const std::string& workingFolder, HelpDocument document, bool english);
+// Where an installed program keeps its help documents, relative to the program's folder; the
+// Help menu looks there when the working folder has no "Help".
+inline constexpr std::string_view kInstalledHelpFolder = "../share/tervane";
 std::string_view helpFailureMessage(HelpDocument document);
 
 inline constexpr std::string_view kMakerWebAddress = "https://www.quorvane.com";

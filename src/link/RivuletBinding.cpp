@@ -9,6 +9,9 @@ RivuletBinding::~RivuletBinding() { unload(); }
 void RivuletBinding::load(const std::string& programFolder) {
     unload();
     if (!programFolder.empty()) m_handle = ::dlopen((programFolder + "/" + kRivuletFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle && !programFolder.empty())
+        m_handle = ::dlopen((programFolder + "/" + kInstalledRivuletFolder + "/" + kRivuletFileName).c_str(),
+                            RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) m_handle = ::dlopen(kRivuletFileName, RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
         m_problem = std::string(kRivuletFileName) + " not found";

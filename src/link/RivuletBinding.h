@@ -1,6 +1,7 @@
 #pragma once
 // Run-time binding of the stream receiver library librivulet.so: loaded by file name from
-// the program's own folder first, then the standard search path. A missing library or export
+// the program's own folder first (the build folder), then the installed private folder
+// ../lib/tervane beside it, then the standard search path. A missing library or export
 // is not an error here; callers check each entry point before calling it.
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 namespace tervane::link {
 
 inline constexpr const char* kRivuletFileName = "librivulet.so";
+inline constexpr const char* kInstalledRivuletFolder = "../lib/tervane"; // relative to the program
 
 class RivuletBinding {
 public:

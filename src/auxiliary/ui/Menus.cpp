@@ -8,6 +8,7 @@
 #include "auxiliary/ui/TAboutBox.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -17,8 +18,13 @@ namespace {
 QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 void openHelp(TFormQ& form, auxiliary::HelpDocument document) {
-    const QString path =
-        qs(auxiliary::helpFilePath(form.workingFolder, document, form.English1->isChecked()));
+    QString path = qs(auxiliary::helpFilePath(form.workingFolder, document, form.English1->isChecked()));
+    if (!QFileInfo::exists(path)) {
+        const std::string installed =
+            QCoreApplication::applicationDirPath().toStdString() + "/" + std::string(auxiliary::kInstalledHelpFolder);
+        const QString candidate = qs(auxiliary::helpFilePath(installed, document, form.English1->isChecked()));
+        if (QFileInfo::exists(candidate)) path = candidate;
+    }
     // The desktop opener reports success for any file name it can hand on, so a missing or
     // unreadable document is found here, before it is handed over.
     const QFileInfo file(path);
