@@ -64,8 +64,9 @@ Bytes streamSample(int packetSize, std::size_t datagrams) {
 int main(int argc, char** argv) {
     g_root = argc > 1 ? argv[1] : "tests/fuzz/corpus";
 
-    seed("fuzz_store_file", "saved", storeSeed());
-    seed("fuzz_store_file", "short", Bytes(storeSeed().begin(), storeSeed().begin() + 122441));
+    const Bytes store = storeSeed();
+    seed("fuzz_store_file", "saved", store);
+    seed("fuzz_store_file", "short", Bytes(store.begin(), store.begin() + 122441));
     seed("fuzz_store_file", "empty-sets", encodeStoreFile(settings::StoreFile{}));
 
     std::string plan;

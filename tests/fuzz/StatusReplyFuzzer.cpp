@@ -19,6 +19,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(reply.knownHead);
         FUZZ_CHECK(holdsStatusIdentity(size));
     }
-    (void)isQuadType(reply.typeCode);
     return 0;
 }
