@@ -7,9 +7,12 @@
 #include "settings/SettingsStore.h"
 #include "settings/StoreWindowItems.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace tervane::cli {
 
@@ -43,6 +46,12 @@ public:
     // --memory, else the selected memory of the module.
     int memory() const;
 
+    // Waits that only let time pass (the reset lock) go through here, so that a test can pass
+    // them on a clock of its own.
+    using Pause = std::function<void(std::chrono::milliseconds)>;
+    void setPause(Pause pause) { m_pause = std::move(pause); }
+    void pause(std::chrono::milliseconds duration) const { m_pause(duration); }
+
     // One line "tervanectl: message" on stderr; returns status for `return fail(...)`.
     int fail(int status, const std::string& message);
 
@@ -66,6 +75,7 @@ private:
     std::uint16_t m_streamPort = 0;
     int m_module = 1;
     std::string m_changedFile;
+    Pause m_pause = [](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); };
 };
 
 } // namespace tervane::cli

@@ -1,6 +1,6 @@
 #include "cli/ControlLink.h"
 
-#include "link/ReceiveDispatch.h"
+#include "link/AnswerChecks.h"
 
 #include <chrono>
 
@@ -34,31 +34,28 @@ bool ControlLink::openAndSend(BlockingUdpSocket& socket, const link::Datagram& d
     return true;
 }
 
-ExchangeResult ControlLink::exchange(const link::Datagram& datagram, link::OperationState state, int waitMs) {
+ExchangeResult ControlLink::run(const link::CommandStart& command, std::uint8_t inputMask) {
     ExchangeResult result;
-    result.state = state;
-    m_reply.clearLength();
     BlockingUdpSocket socket(m_settings.trace);
-    if (!openAndSend(socket, datagram, result)) return result;
+    if (!openAndSend(socket, command.datagram, result)) return result;
 
-    auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    link::ControlExchange road = exchange();
+    auto deadline = Clock::now() + std::chrono::milliseconds(command.waitMs);
     for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         auto answer = socket.receive(left + std::chrono::milliseconds(1));
         if (!answer || !fromController(*answer)) continue; // a stranger's datagram is no answer
-        const link::DispatchDecision decision = link::dispatchControlAnswer(result.state);
-        if (!decision.accept) continue;
-        m_reply.store(answer->bytes);
-        const auto shortened = decision.timer1IntervalMs ? decision.timer1IntervalMs : decision.timer4IntervalMs;
-        if (shortened) deadline = Clock::now() + std::chrono::milliseconds(*shortened);
-        if (decision.nextState) result.state = *decision.nextState;
+        const link::Arrival arrival = road.arrive(answer->bytes);
+        if (arrival.accepted && arrival.shortenedWaitMs)
+            deadline = Clock::now() + std::chrono::milliseconds(*arrival.shortenedWaitMs);
     }
+    socket.close();
+    result.outcome = road.timerFired(command.timer, inputMask);
     return result;
 }
 
 ExchangeResult ControlLink::sendOnly(const link::Datagram& datagram) {
     ExchangeResult result;
-    m_reply.clearLength();
     BlockingUdpSocket socket(m_settings.trace);
     openAndSend(socket, datagram, result);
     return result;
@@ -74,7 +71,7 @@ ExchangeResult ControlLink::samplingHandshake(const link::Datagram& datagram, in
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         auto answer = socket.receive(left + std::chrono::milliseconds(1));
         if (answer && fromController(*answer))
-            answered = link::isSamplingAnswer(answer->bytes.size()) && link::hasHead(answer->bytes);
+            answered = link::isSamplingAnswer(answer->bytes);
     }
     return result;
 }

@@ -7,6 +7,7 @@
 // after the request went out.
 
 #include "cli/BlockingUdpSocket.h"
+#include "link/ControlExchange.h"
 #include "link/Datagrams.h"
 #include "link/OperationState.h"
 #include "link/ReplyBuffer.h"
@@ -17,38 +18,37 @@
 
 namespace tervane::cli {
 
-// The waiting times of the window's timers, in ms.
-inline constexpr int kQueryWaitMs = 500;       // Timer1 for Query
-inline constexpr int kCommandWaitMs = 300;     // Timer1 for input steps, store, TS off
-inline constexpr int kResetLockMs = 5000;      // Timer1 after Reset
-inline constexpr int kTransactionWaitMs = 300; // Timer4 for Read Data and Load Data
-inline constexpr int kSamplingAnswerWaitMs = 500;
-
 struct LinkSettings {
     UdpPeer controller;
     std::uint16_t localPort = 56789;
     std::ostream* trace = nullptr;
 };
 
-struct ExchangeResult {
-    bool localFailure = false;   // the socket could not be bound or the send failed
-    std::string error;           // why, for the message
-    link::OperationState state = link::OperationState::Idle; // after the dispatch
+struct [[nodiscard]] ExchangeResult {
+    bool localFailure = false;     // the socket could not be bound or the send failed
+    std::string error;             // why, for the message
+    link::ExchangeOutcome outcome; // what the answer (or its absence) means; not set on a local failure
 };
 
 class ControlLink {
 public:
     explicit ControlLink(LinkSettings settings) : m_settings(std::move(settings)) {}
 
-    // Sends the datagram in the given operation state and waits waitMs, shortened as the
-    // dispatch says. The last accepted answer is in reply() (length 0: none arrived).
-    ExchangeResult exchange(const link::Datagram& datagram, link::OperationState state, int waitMs);
+    // The command road on this link's state and reply buffer; a status reply counts only whole.
+    link::ControlExchange exchange() {
+        return link::ControlExchange(m_state, m_reply, link::ControlExchange::StatusLength::WholeReply);
+    }
+
+    // Sends the command, feeds what the controller sends back into the exchange until the
+    // command's wait (shortened as an arrival says) is over, and returns what the timer's firing
+    // means. The answer port is bound only meanwhile, as the window's server is active only then.
+    ExchangeResult run(const link::CommandStart& command, std::uint8_t inputMask = 0);
 
     // Sends and releases the answer port at once (Reset).
     ExchangeResult sendOnly(const link::Datagram& datagram);
 
-    // The sampling handshake: sends and waits up to waitMs for a datagram of exactly
-    // 25 bytes; answered says whether one came.
+    // The sampling handshake: sends and waits up to waitMs for its answer (25 bytes with the
+    // controller's head); answered says whether one came.
     ExchangeResult samplingHandshake(const link::Datagram& datagram, int waitMs, bool& answered);
 
     const link::ReplyBuffer& reply() const { return m_reply; }
@@ -60,6 +60,7 @@ private:
     bool openAndSend(BlockingUdpSocket& socket, const link::Datagram& datagram, ExchangeResult& result);
 
     LinkSettings m_settings;
+    link::OperationState m_state = link::OperationState::Idle;
     link::ReplyBuffer m_reply;
 };
 

@@ -31,7 +31,7 @@ ControlLink makeControlLink(CommandContext& context) {
 }
 
 int failLocally(CommandContext& context, const ExchangeResult& result) {
-    return context.fail(kExitLocalFailure, std::string(kCommunicationErrorMessage) + " (" + result.error +
+    return context.fail(kExitLocalFailure, std::string(link::kCommunicationErrorText) + " (" + result.error +
                                                "; another program may hold the port: try --local-port)");
 }
 
@@ -39,17 +39,17 @@ int failNoAnswer(CommandContext& context, std::string_view windowMessage) {
     return context.fail(kExitDeviceFailure, std::string(windowMessage) + std::string(kCheckHint));
 }
 
-int checkStatusExchange(CommandContext& context, const ControlLink& link, const ExchangeResult& result) {
+int checkStatusExchange(CommandContext& context, const ExchangeResult& result) {
     if (result.localFailure) return failLocally(context, result);
-    if (link.reply().length() == 0) return failNoAnswer(context, kNoAnswerMessage);
-    if (!link::hasHead(link.reply().bytes()))
-        return context.fail(kExitDeviceFailure, std::string(kUnknownMessage) +
+    const link::ExchangeOutcome& o = result.outcome;
+    if (o.verdict == link::Verdict::StatusReply) return kExitSuccess;
+    if (o.verdict != link::Verdict::UnknownMessage) return failNoAnswer(context, link::kNoAnswerText);
+    if (o.fault == link::AnswerFault::WrongHead)
+        return context.fail(kExitDeviceFailure, std::string(link::kUnknownMessageText) +
                                                     ": the answer does not begin with \"QV-Net\"; is --address a QV-Net controller?");
-    if (link::checkStatusReply(link.reply().answer()) == link::AnswerFault::TooShort)
-        return context.fail(kExitDeviceFailure, std::string(kUnknownMessage) + ": the status reply has " +
-                                                    std::to_string(link.reply().length()) + " bytes, fewer than the " +
-                                                    std::to_string(link::kStatusReplyMinimumSize) + " it needs");
-    return kExitSuccess;
+    return context.fail(kExitDeviceFailure, std::string(link::kUnknownMessageText) + ": the status reply has " +
+                                                std::to_string(o.answerSize) + " bytes, fewer than the " +
+                                                std::to_string(link::kStatusReplyMinimumSize) + " it needs");
 }
 
 nlohmann::ordered_json statusReplyJson(const link::StatusReply& reply) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the device commands share: the link to the chosen controller, the checks the window's
-// Timer1 makes on a status reply, and the status reply for people and for programs.
+// What the device commands share: the link to the chosen controller, the wording of what the
+// control exchange decided, and the status reply for people and for programs.
 
 #include "cli/ControlLink.h"
 #include "link/StatusReply.h"
@@ -14,10 +14,6 @@ namespace tervane::cli {
 
 class CommandContext;
 
-inline constexpr std::string_view kNoAnswerMessage = "Device answer not received !";
-inline constexpr std::string_view kUnknownMessage = "Unknown Message !";
-inline constexpr std::string_view kCommunicationErrorMessage = "Communication Error !  Check IP Address and Cable !";
-
 ControlLink makeControlLink(CommandContext& context);
 
 // The exit status of a send that failed locally, with the window's message and the reason.
@@ -25,9 +21,9 @@ int failLocally(CommandContext& context, const ExchangeResult& result);
 // No answer at all: tells the operator what to check.
 int failNoAnswer(CommandContext& context, std::string_view windowMessage);
 
-// The checks of a status exchange: local failure, no answer, wrong head. kExitSuccess when
-// the reply is a "QV-Net" status reply.
-int checkStatusExchange(CommandContext& context, const ControlLink& link, const ExchangeResult& result);
+// The verdict of a status exchange as an exit status and message: kExitSuccess when the
+// exchange decided on a whole status reply.
+int checkStatusExchange(CommandContext& context, const ExchangeResult& result);
 
 nlohmann::ordered_json statusReplyJson(const link::StatusReply& reply);
 // The connection labels as the window fills them after a status reply.

@@ -1,7 +1,8 @@
 #include "cli/DevicePoller.h"
 
-#include "cli/ControlLink.h"
 #include "cli/ReadingProbe.h"
+#include "link/AnswerChecks.h"
+#include "link/ControlExchange.h"
 #include "link/StatusReply.h"
 #include "monitor/Reading.h"
 
@@ -55,10 +56,9 @@ void DevicePoller::run() {
     bool known = false;
     for (auto start = Clock::now(); !m_stop; start = std::max(start + m_interval, Clock::now())) {
         if (!known) {
-            const ProbeAnswer status = probe.ask(link::buildQueryDatagram(), kQueryWaitMs, late);
-            const link::StatusReply reply =
-                status.answer ? link::parseStatusReply(*status.answer) : link::StatusReply{};
-            if (status.answer && reply.knownHead && status.answer->size() > link::kStatusVersionMinorOffset) {
+            const ProbeAnswer status = probe.ask(link::buildQueryDatagram(), link::kQueryWaitMs, late);
+            if (status.answer && link::checkStatusReply(*status.answer) == link::AnswerFault::None) {
+                const link::StatusReply reply = link::parseStatusReply(*status.answer);
                 known = true;
                 monitor::DeviceInfo info{reply.typeCode, "QV-" + std::to_string(reply.typeCode), reply.serial,
                                          versionText(reply.versionMajor, reply.versionMinor)};
@@ -66,7 +66,7 @@ void DevicePoller::run() {
                 m_snapshot.info = info;
             }
         }
-        const ProbeAnswer read = probe.ask(link::buildReadDataDatagram(), kTransactionWaitMs, late);
+        const ProbeAnswer read = probe.ask(link::buildReadDataDatagram(), link::kTransactionWaitMs, late);
         std::vector<monitor::ModuleSample> samples;
         bool up = false;
         if (read.answer) {

@@ -22,7 +22,6 @@ namespace {
 constexpr std::size_t kAnswerHeadSize = 32;
 constexpr int kType9 = 9;
 constexpr std::size_t kMaxWorkers = 32; // forty racks cost two rounds of time-outs at most
-constexpr std::string_view kNotFound = "Not found device !   Device answer not received !";
 
 std::string inputText(std::uint8_t mask) {
     for (std::size_t i = 0; i < link::kInputMasks.size(); ++i)
@@ -105,14 +104,14 @@ ModuleReport workModule(ControlLink& link, const HeadendModule& m, const std::ve
     }
     if (options.dryRun || r.differences.empty()) return r;
 
-    const ExchangeResult loaded = link.exchange(link::buildLoadDataDatagram(m.module, built.result.image),
-                                                link::OperationState::LoadDataSent, kTransactionWaitMs);
+    const ExchangeResult loaded = link.run(link.exchange().startLoadData(m.module, built.result.image));
     if (loaded.localFailure) {
         r.error = loaded.error;
         return r;
     }
-    if (loaded.state != link::OperationState::LoadDataAnswered || link.reply().length() != link::kAcknowledgementSize) {
-        r.error = link.reply().length() == 0 ? std::string(kNotFound) : "Device Programming process aborted !";
+    if (loaded.outcome.verdict != link::Verdict::Programmed) {
+        r.error = loaded.outcome.verdict == link::Verdict::NoAnswer ? std::string(link::kNotFoundText)
+                                                                     : std::string(link::kProgrammingAbortedText);
         return r;
     }
     r.programmed = true;
@@ -127,18 +126,19 @@ ModuleReport workModule(ControlLink& link, const HeadendModule& m, const std::ve
 
 // The device's input selection against the file's: looked at, and set when it differs.
 void workInput(ControlLink& link, std::uint8_t wanted, const WorkOptions& options, DeviceReport& r) {
-    ExchangeResult result = link.exchange(link::buildQueryDatagram(), link::OperationState::Query, kQueryWaitMs);
+    ExchangeResult result = link.run(link.exchange().startQuery());
     const auto mask = [&] { return link::parseStatusReply(link.reply().bytes()).inputMask; };
-    if (result.localFailure || link.reply().length() == 0) {
+    if (result.localFailure || result.outcome.verdict != link::Verdict::StatusReply) {
         r.error = "no status reply for the input selection";
         return;
     }
     if (mask() == wanted) return;
     r.inputDifferences.push_back({"input", inputText(wanted), inputText(mask())});
     if (options.dryRun) return;
-    link.exchange(link::buildInputSelectorStep1Datagram(wanted), link::OperationState::InputSelectorStep1, kCommandWaitMs);
-    result = link.exchange(link::buildInputSelectorStep2Datagram(wanted), link::OperationState::InputSelectorStep2, kCommandWaitMs);
-    if (result.localFailure || link.reply().length() == 0 || mask() != wanted)
+    result = link.run(link.exchange().startInputSelector(wanted), wanted);
+    if (!result.localFailure && result.outcome.followUp) result = link.run(*result.outcome.followUp);
+    if (result.localFailure || result.outcome.verdict != link::Verdict::StatusReply ||
+        result.outcome.reply->inputMask != wanted)
         r.error = "the input selection did not take (device shows input " + inputText(mask()) + ")";
 }
 
@@ -146,12 +146,11 @@ void workInput(ControlLink& link, std::uint8_t wanted, const WorkOptions& option
 
 ReadbackImage readImage(ControlLink& link) {
     ReadbackImage out;
-    const ExchangeResult result =
-        link.exchange(link::buildReadDataDatagram(), link::OperationState::ReadDataSent, kTransactionWaitMs);
+    const ExchangeResult result = link.run(link.exchange().startReadData());
     const auto answer = link.reply().answer();
     if (result.localFailure) out.error = result.error;
-    else if (answer.empty()) out.error = std::string(kNotFound);
-    else if (result.state != link::OperationState::ReadDataAnswered || answer.size() != link::kReadbackSize || !link::hasHead(answer))
+    else if (result.outcome.verdict == link::Verdict::NoAnswer) out.error = std::string(link::kNotFoundText);
+    else if (result.outcome.verdict != link::Verdict::Readback)
         out.error = "Unknown message ! (the read-back has " + std::to_string(answer.size()) + " bytes)";
     else {
         out.answered = true;

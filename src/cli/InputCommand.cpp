@@ -7,8 +7,6 @@
 namespace tervane::cli {
 
 namespace {
-constexpr std::uint8_t kInputMaskBits = 0x0F;
-
 // "1".."4" -> 1, 2, 4, 8; "none" -> 0. main.cpp admits nothing else.
 std::uint8_t maskOf(const std::string& input) {
     if (input.size() == 1 && input[0] >= '1' && input[0] <= '4') return link::kInputMasks[std::size_t(input[0] - '1')];
@@ -18,16 +16,13 @@ std::uint8_t maskOf(const std::string& input) {
 
 // Both steps are always sent: the window's "same mask: send nothing" belongs to its buttons.
 int InputCommand::run(CommandContext& context) {
-    const std::uint8_t mask = maskOf(context.arguments().input) & kInputMaskBits;
+    const std::uint8_t mask = maskOf(context.arguments().input);
     ControlLink link = makeControlLink(context);
-    ExchangeResult result = link.exchange(link::buildInputSelectorStep1Datagram(mask),
-                                          link::OperationState::InputSelectorStep1, kCommandWaitMs);
-    if (const int status = checkStatusExchange(context, link, result); status != kExitSuccess) return status;
-    result = link.exchange(link::buildInputSelectorStep2Datagram(mask), link::OperationState::InputSelectorStep2,
-                           kCommandWaitMs);
-    if (const int status = checkStatusExchange(context, link, result); status != kExitSuccess) return status;
-    printStatusOutcome(context, link::parseStatusReply(link.reply().bytes()),
-                       "Output Selector setting process successfully finished.");
+    ExchangeResult result = link.run(link.exchange().startInputSelector(mask), mask);
+    if (const int status = checkStatusExchange(context, result); status != kExitSuccess) return status;
+    result = link.run(*result.outcome.followUp); // step 2
+    if (const int status = checkStatusExchange(context, result); status != kExitSuccess) return status;
+    printStatusOutcome(context, *result.outcome.reply, result.outcome.completionText);
     return kExitSuccess;
 }
 

@@ -6,15 +6,8 @@
 #include "cli/JsonOutput.h"
 #include "cli/ImageRequest.h"
 #include "cli/ProgramVerify.h"
-#include "link/AnswerChecks.h"
 
 namespace tervane::cli {
-
-namespace {
-constexpr std::string_view kNotFoundMessage = "Not found device !   Device answer not received !";
-constexpr std::string_view kSuccessMessage = "Device Programming process succesfully finished.";
-constexpr std::string_view kAbortedMessage = "Device Programming process aborted !";
-} // namespace
 
 int ProgramCommand::run(CommandContext& context) {
     const ImageMode mode = context.arguments().store ? ImageMode::ProgramAndStore : ImageMode::Program;
@@ -22,18 +15,21 @@ int ProgramCommand::run(CommandContext& context) {
     const BuiltImage built = buildImage(request, context.store().working());
 
     ControlLink link = makeControlLink(context);
-    const ExchangeResult result = link.exchange(link::buildLoadDataDatagram(request.module, built.result.image),
-                                                link::OperationState::LoadDataSent, kTransactionWaitMs);
+    const ExchangeResult result = link.run(link.exchange().startLoadData(request.module, built.result.image));
     if (result.localFailure) return failLocally(context, result);
-    if (link.reply().length() == 0) return failNoAnswer(context, kNotFoundMessage);
-    if (result.state != link::OperationState::LoadDataAnswered) return failNoAnswer(context, kNoAnswerMessage);
-    if (link::checkAcknowledgement(link.reply().answer()) == link::AnswerFault::WrongHead)
-        return context.fail(kExitDeviceFailure, std::string(kAbortedMessage) +
-                                                    " The acknowledgement does not begin with \"QV-Net\"; read the device back to see what it holds");
-    if (link.reply().length() != link::kAcknowledgementSize)
-        return context.fail(kExitDeviceFailure, std::string(kAbortedMessage) + " The acknowledgement has " +
-                                                    std::to_string(link.reply().length()) +
+    const link::ExchangeOutcome& loaded = result.outcome;
+    switch (loaded.verdict) {
+    case link::Verdict::Programmed: break;
+    case link::Verdict::NoAnswer: return failNoAnswer(context, loaded.statusText);
+    case link::Verdict::ProgrammingAborted:
+        if (loaded.fault == link::AnswerFault::WrongHead)
+            return context.fail(kExitDeviceFailure, std::string(loaded.statusText) +
+                                                        " The acknowledgement does not begin with \"QV-Net\"; read the device back to see what it holds");
+        return context.fail(kExitDeviceFailure, std::string(loaded.statusText) + " The acknowledgement has " +
+                                                    std::to_string(loaded.answerSize) +
                                                     " bytes instead of 25; read the device back to see what it holds");
+    default: return failNoAnswer(context, link::kNoAnswerText);
+    }
 
     const settings::SettingsMemory stored = built.working.table.memory(request.module, request.memory);
     std::optional<config::Verification> verification;
@@ -41,7 +37,7 @@ int ProgramCommand::run(CommandContext& context) {
         const ReadBack readBack = readModuleBlock(link, request.module);
         if (readBack.localFailure) return context.fail(kExitLocalFailure, "cannot read back: " + readBack.error);
         if (!readBack.answered || readBack.moduleMissing)
-            return context.fail(kExitDeviceFailure, std::string(kSuccessMessage) + " but not verified: " + readBack.error);
+            return context.fail(kExitDeviceFailure, std::string(link::kProgrammedText) + " but not verified: " + readBack.error);
         const std::size_t start = std::size_t(request.module - 1) * config::kModuleBlockSize;
         verification = verifyAgainst(std::span(built.result.image).subspan(start, config::kModuleBlockSize), readBack,
                                      request.typeRow, request.pcrVariant);
@@ -57,13 +53,13 @@ int ProgramCommand::run(CommandContext& context) {
         j["operation"] = built.result.image[std::size_t(request.module - 1) * config::kModuleBlockSize];
         j["RfFrequency"] = stored[settings::Field::RfFrequency];
         j["PllFrequency"] = stored[settings::Field::PllFrequency];
-        j["message"] = kSuccessMessage;
+        j["message"] = link::kProgrammedText;
         if (verification) j["verify"] = verificationJson(*verification);
         printJson(context.out(), j);
     } else {
         context.out() << (mode == ImageMode::ProgramAndStore ? " Load Parameters and Store" : " Load Parameters without Store")
                       << "\n Modul Number\t" << request.module << "\n Settings from \tMemory " << request.memory << '\n'
-                      << kSuccessMessage << '\n';
+                      << link::kProgrammedText << '\n';
         if (verification) {
             if (verification->verified()) context.out() << config::kVerifiedMessage << '\n';
             else context.err() << "tervanectl: " << verification->verdict() << '\n';

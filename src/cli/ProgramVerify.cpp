@@ -2,7 +2,7 @@
 
 #include "config/ImageLayout.h"
 #include "device/DeviceCatalogue.h"
-#include "link/Datagrams.h"
+#include "link/ControlExchange.h"
 
 namespace tervane::cli {
 
@@ -12,19 +12,20 @@ constexpr std::size_t kAnswerHeadSize = 32;
 
 ReadBack readModuleBlock(ControlLink& link, int module) {
     ReadBack out;
-    const ExchangeResult result =
-        link.exchange(link::buildReadDataDatagram(), link::OperationState::ReadDataSent, kTransactionWaitMs);
+    const ExchangeResult result = link.run(link.exchange().startReadData());
     if (result.localFailure) {
         out.localFailure = true;
         out.error = result.error;
         return out;
     }
     const auto answer = link.reply().answer();
-    if (link.reply().length() == 0 || result.state != link::OperationState::ReadDataAnswered) {
-        out.error = "no read-back within " + std::to_string(kTransactionWaitMs) + " ms";
+    switch (result.outcome.verdict) {
+    case link::Verdict::Readback: break;
+    case link::Verdict::NoAnswer:
+    case link::Verdict::AnswerNotAdvanced:
+        out.error = "no read-back within " + std::to_string(link::kTransactionWaitMs) + " ms";
         return out;
-    }
-    if (answer.size() != link::kReadbackSize || !link::hasHead(answer)) {
+    default:
         out.error = "the read-back has " + std::to_string(answer.size()) + " bytes or a wrong head";
         return out;
     }

@@ -8,9 +8,9 @@ namespace tervane::cli {
 
 int QueryCommand::run(CommandContext& context) {
     ControlLink link = makeControlLink(context);
-    const ExchangeResult result = link.exchange(link::buildQueryDatagram(), link::OperationState::Query, kQueryWaitMs);
-    if (const int status = checkStatusExchange(context, link, result); status != kExitSuccess) return status;
-    printStatusOutcome(context, link::parseStatusReply(link.reply().bytes()), "");
+    const ExchangeResult result = link.run(link.exchange().startQuery());
+    if (const int status = checkStatusExchange(context, result); status != kExitSuccess) return status;
+    printStatusOutcome(context, *result.outcome.reply, result.outcome.completionText);
     return kExitSuccess;
 }
 

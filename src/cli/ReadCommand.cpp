@@ -11,8 +11,6 @@
 namespace tervane::cli {
 
 namespace {
-constexpr std::string_view kNotFoundMessage = "Not found device !   Device answer not received !";
-constexpr std::string_view kSizeErrorMessage = "Unknown message ! (Size Error)";
 constexpr std::string_view kLockedText = "Locked";
 
 nlohmann::ordered_json optionalText(const std::optional<std::string>& text) {
@@ -58,16 +56,19 @@ void printText(CommandContext& context, const config::ReadbackResult& r) {
 
 int ReadCommand::run(CommandContext& context) {
     ControlLink link = makeControlLink(context);
-    const ExchangeResult result =
-        link.exchange(link::buildReadDataDatagram(), link::OperationState::ReadDataSent, kTransactionWaitMs);
+    const ExchangeResult result = link.run(link.exchange().startReadData());
     if (result.localFailure) return failLocally(context, result);
-    if (link.reply().length() == 0) return failNoAnswer(context, kNotFoundMessage);
-    if (result.state != link::OperationState::ReadDataAnswered) return failNoAnswer(context, kNoAnswerMessage);
-    if (link.reply().length() != link::kReadbackSize)
-        return context.fail(kExitDeviceFailure, std::string(kSizeErrorMessage) + ": the answer has " +
-                                                    std::to_string(link.reply().length()) + " bytes instead of 1032");
-    if (!link::hasHead(link.reply().answer()))
-        return context.fail(kExitDeviceFailure, std::string(kUnknownMessage) + ": the answer does not begin with \"QV-Net\"");
+    switch (result.outcome.verdict) {
+    case link::Verdict::Readback: break;
+    case link::Verdict::NoAnswer: return failNoAnswer(context, result.outcome.statusText);
+    case link::Verdict::SizeError:
+        return context.fail(kExitDeviceFailure, std::string(result.outcome.statusText) + ": the answer has " +
+                                                    std::to_string(result.outcome.answerSize) + " bytes instead of 1032");
+    case link::Verdict::UnknownMessage:
+        return context.fail(kExitDeviceFailure,
+                            std::string(result.outcome.statusText) + ": the answer does not begin with \"QV-Net\"");
+    default: return failNoAnswer(context, link::kNoAnswerText);
+    }
 
     config::ReadbackInputs inputs;
     inputs.answer = link.reply().answer();

@@ -6,30 +6,26 @@
 #include "cli/JsonOutput.h"
 
 #include <chrono>
-#include <thread>
 
 namespace tervane::cli {
-
-namespace {
-constexpr const char* kResetSentMessage = "Connection brake ... OK !";
-constexpr const char* kResetFinishedMessage = "Reset process finished !";
-} // namespace
 
 // The device does not answer a reset; the window locks itself for five seconds and then
 // declares the reset finished, whatever the device did. So does this command.
 int ResetCommand::run(CommandContext& context) {
     ControlLink link = makeControlLink(context);
-    const ExchangeResult result = link.sendOnly(link::buildResetDatagram());
-    if (result.localFailure) return failLocally(context, result);
-    if (!context.options().json) context.out() << kResetSentMessage << std::endl;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kResetLockMs));
+    const link::CommandStart command = link.exchange().startReset();
+    const ExchangeResult sent = link.sendOnly(command.datagram);
+    if (sent.localFailure) return failLocally(context, sent);
+    if (!context.options().json) context.out() << link::kResetSentText << std::endl;
+    context.pause(std::chrono::milliseconds(command.waitMs));
+    const link::ExchangeOutcome finished = link.exchange().timerFired(command.timer);
     if (context.options().json) {
         nlohmann::ordered_json j;
-        j["message"] = kResetFinishedMessage;
-        j["lock_ms"] = kResetLockMs;
+        j["message"] = finished.statusText;
+        j["lock_ms"] = command.waitMs;
         printJson(context.out(), j);
     } else {
-        context.out() << kResetFinishedMessage << '\n';
+        context.out() << finished.statusText << '\n';
     }
     return kExitSuccess;
 }

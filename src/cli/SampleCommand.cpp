@@ -7,6 +7,7 @@
 #include "cli/JsonOutput.h"
 #include "cli/SampleOutput.h"
 #include "common/AtomicFile.h"
+#include "ts/SamplingRun.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,7 +20,6 @@ constexpr std::size_t kSampleLimit = 5'000'000;  // bytes: the run stops at or b
 constexpr int kSampleTimeLimitMs = 1000;         // after the receiver started
 constexpr int kQuietLimitMs = 1000;              // without a datagram
 constexpr std::size_t kSlotSize = 2000;          // a longer datagram is cut, as the receiver's slots do
-constexpr std::string_view kCannotConnectMessage = "Cannot connect to QV-Net!";
 
 std::vector<std::uint8_t> receiveStream(BlockingUdpSocket& socket) {
     std::vector<std::uint8_t> sample;
@@ -49,18 +49,18 @@ int SampleCommand::run(CommandContext& context) {
         return context.fail(kExitLocalFailure, error + "; give a free --ts-port");
 
     bool answered = false;
-    const ExchangeResult start = link.samplingHandshake(link::buildStartSamplingDatagram(streamPort), kSamplingAnswerWaitMs, answered);
+    const ExchangeResult start = link.samplingHandshake(link::buildStartSamplingDatagram(streamPort), ts::kSamplingAnswerWaitMs, answered);
     if (start.localFailure)
-        return context.fail(kExitLocalFailure, std::string(kCannotConnectMessage) + " (" + start.error + ")");
+        return context.fail(kExitLocalFailure, std::string(ts::kCannotConnect) + " (" + start.error + ")");
     // The start went out: whatever happens next, the device is told to stop, or it would keep
     // streaming. The stop answer is not checked, as in the window.
     auto sendStop = [&] {
         bool stopped = false;
-        link.samplingHandshake(link::buildStopSamplingDatagram(), kSamplingAnswerWaitMs, stopped);
+        (void)link.samplingHandshake(link::buildStopSamplingDatagram(), ts::kSamplingAnswerWaitMs, stopped);
     };
     if (!answered) {
         sendStop();
-        return failNoAnswer(context, kNoAnswerMessage);
+        return failNoAnswer(context, link::kNoAnswerText);
     }
     if (sharedPort && !stream.open(bindAddress, streamPort, error)) {
         sendStop();

@@ -8,11 +8,9 @@ namespace tervane::cli {
 
 int StoreInputCommand::run(CommandContext& context) {
     ControlLink link = makeControlLink(context);
-    const ExchangeResult result = link.exchange(link::buildStoreOutputSelectorDatagram(),
-                                                link::OperationState::StoreOutputSelector, kCommandWaitMs);
-    if (const int status = checkStatusExchange(context, link, result); status != kExitSuccess) return status;
-    printStatusOutcome(context, link::parseStatusReply(link.reply().bytes()),
-                       "Store Output Selector Position process succesfully finished.");
+    const ExchangeResult result = link.run(link.exchange().startStoreOutputSelector());
+    if (const int status = checkStatusExchange(context, result); status != kExitSuccess) return status;
+    printStatusOutcome(context, *result.outcome.reply, result.outcome.completionText);
     return kExitSuccess;
 }
 

@@ -8,9 +8,9 @@ namespace tervane::cli {
 
 int TsOffCommand::run(CommandContext& context) {
     ControlLink link = makeControlLink(context);
-    const ExchangeResult result = link.exchange(link::buildTsOffDatagram(), link::OperationState::TsOff, kCommandWaitMs);
-    if (const int status = checkStatusExchange(context, link, result); status != kExitSuccess) return status;
-    printStatusOutcome(context, link::parseStatusReply(link.reply().bytes()), "Switched off transport stream transmitting !");
+    const ExchangeResult result = link.run(link.exchange().startTsOff());
+    if (const int status = checkStatusExchange(context, result); status != kExitSuccess) return status;
+    printStatusOutcome(context, *result.outcome.reply, result.outcome.completionText);
     return kExitSuccess;
 }
 

@@ -15,7 +15,6 @@ namespace tervane::cli {
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr std::string_view kNotFoundMessage = "Not found device !   Device answer not received !";
 constexpr int kQuadModules = 4;
 
 class Watch {
@@ -49,7 +48,7 @@ public:
         }
         // Answers that come within one wait after the last reading are still reported.
         std::vector<LateAnswer> late;
-        m_probe.idleUntil(Clock::now() + std::chrono::milliseconds(kTransactionWaitMs), stopRequested, late);
+        m_probe.idleUntil(Clock::now() + std::chrono::milliseconds(link::kTransactionWaitMs), stopRequested, late);
         printLate(late);
         return kExitSuccess;
     }
@@ -65,10 +64,10 @@ private:
 
     int readOnce(int module) {
         std::vector<LateAnswer> late;
-        const ProbeAnswer asked = m_probe.ask(link::buildReadDataDatagram(), kTransactionWaitMs, late);
+        const ProbeAnswer asked = m_probe.ask(link::buildReadDataDatagram(), link::kTransactionWaitMs, late);
         printLate(late);
         if (asked.localFailure)
-            return m_context.fail(kExitLocalFailure, std::string(kCommunicationErrorMessage) + " (" + asked.error + ")");
+            return m_context.fail(kExitLocalFailure, std::string(link::kCommunicationErrorText) + " (" + asked.error + ")");
         monitor::Reading r;
         r.time = asked.sentAt;
         r.address = m_probe.controller().address;
@@ -76,7 +75,7 @@ private:
         r.module = module;
         r.durationSeconds = asked.durationSeconds;
         if (asked.answer) monitor::decodeReadingAnswer(*asked.answer, module, r);
-        else r.failure = std::string(kNotFoundMessage);
+        else r.failure = std::string(link::kNotFoundText);
         r.alarms = monitor::raisedAlarms(r, m_thresholds);
         if (r.answered && r.module == 1 && m_context.arguments().allModules && r.quad && !m_knownQuad) {
             m_knownQuad = true; // the rest of this round reads modules 2 to 4 as well
@@ -115,7 +114,7 @@ int WatchCommand::run(CommandContext& context) {
                        context.trace());
     std::string error;
     if (!probe.open(error))
-        return context.fail(kExitLocalFailure, std::string(kCommunicationErrorMessage) + " (" + error +
+        return context.fail(kExitLocalFailure, std::string(link::kCommunicationErrorText) + " (" + error +
                                                    "; another program may hold the port: try --local-port)");
     Watch watch(context, probe);
     return watch.run();

@@ -23,6 +23,10 @@ AnswerFault checkAcknowledgement(std::span<const std::uint8_t> answer) {
     return checkFixedSize(answer, kAcknowledgementSize);
 }
 
+bool isSamplingAnswer(std::span<const std::uint8_t> datagram) {
+    return checkAcknowledgement(datagram) == AnswerFault::None;
+}
+
 AnswerFault checkReadback(std::span<const std::uint8_t> answer) { return checkFixedSize(answer, kReadbackSize); }
 
 } // namespace tervane::link

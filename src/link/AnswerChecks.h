@@ -28,6 +28,8 @@ bool holdsStatusIdentity(std::size_t length);
 AnswerFault checkStatusReply(std::span<const std::uint8_t> answer);
 // The 25-byte acknowledgement of Load Data and the answers of the sampling handshake.
 AnswerFault checkAcknowledgement(std::span<const std::uint8_t> answer);
+// A datagram on the sampling server ends the handshake only when it is such an answer.
+bool isSamplingAnswer(std::span<const std::uint8_t> datagram);
 // The 1032-byte Read Data answer.
 AnswerFault checkReadback(std::span<const std::uint8_t> answer);
 

@@ -3,13 +3,17 @@
 // answers wrongly.
 
 #include "CliHarness.h"
+#include "cli/CommandContext.h"
+#include "cli/ResetCommand.h"
 #include "sim/SimulatedDevice.h"
+#include "support/FakeClock.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 using namespace tervane;
 using namespace tervane::clitest;
@@ -183,13 +187,41 @@ TEST_F(DeviceCommands, AWrongAnswerGivesStatusOne) {
     EXPECT_FALSE(std::filesystem::exists(m_folder.file("QAMdata.dta")));
 }
 
+// Run in-process on a fake clock: the five-second lock is asked for, not slept through.
 TEST_F(DeviceCommands, ResetSendsItsDatagramAndWaitsOutTheLock) {
-    const auto started = std::chrono::steady_clock::now();
-    const RunResult r = run({"reset"});
-    ASSERT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 5s);
-    EXPECT_EQ(r.out, "Connection brake ... OK !\nReset process finished !\n");
-    EXPECT_EQ(sent(), std::vector<std::vector<std::uint8_t>>{concat({qvNet({0xFF, 0x00}), ascii("Reset  RQV")})});
+    for (const bool json : {false, true}) {
+        cli::GlobalOptions options;
+        options.address = "127.0.0.1";
+        options.port = m_device->port();
+        options.localPort = freeUdpPort();
+        options.workdir = m_folder.path();
+        options.json = json;
+        cli::CommandArguments arguments;
+        arguments.command = "reset";
+        std::ostringstream out;
+        std::ostringstream err;
+        cli::CommandContext context(options, arguments, out, err);
+        ASSERT_EQ(context.prepare(), 0) << err.str();
+        testsupport::FakeClock clock;
+        std::string printedBeforeTheLock;
+        context.setPause([&, pause = clock.pause()](std::chrono::milliseconds duration) {
+            printedBeforeTheLock = out.str();
+            pause(duration);
+        });
+        ASSERT_EQ(cli::ResetCommand().run(context), 0) << err.str();
+        EXPECT_EQ(clock.pauses(), std::vector<std::chrono::milliseconds>{5000ms});
+        if (json) {
+            EXPECT_EQ(printedBeforeTheLock, "");
+            const auto j = nlohmann::json::parse(out.str());
+            EXPECT_EQ(j["message"], "Reset process finished !");
+            EXPECT_EQ(j["lock_ms"], 5000);
+        } else {
+            EXPECT_EQ(printedBeforeTheLock, "Connection brake ... OK !\n");
+            EXPECT_EQ(out.str(), "Connection brake ... OK !\nReset process finished !\n");
+        }
+    }
+    ASSERT_TRUE(m_device->waitForReceived(2, 2000ms)); // the simulator records on a thread of its own
+    EXPECT_EQ(sent(), std::vector<std::vector<std::uint8_t>>(2, concat({qvNet({0xFF, 0x00}), ascii("Reset  RQV")})));
 }
 
 TEST_F(DeviceCommands, ABusyLocalPortIsALocalFailure) {

@@ -143,7 +143,7 @@ TEST_F(SocketModuleTest, ALateAnswerIsLostOnceTheServerIsInactive) {
     formQ->Timer1->stop();
 }
 
-TEST_F(SocketModuleTest, OnlyA25ByteDatagramOnTheSamplingServerSignalsTheAnswerEvent) {
+TEST_F(SocketModuleTest, OnlyA25ByteAnswerWithTheHeadOnTheSamplingServerSignalsTheAnswerEvent) {
     ASSERT_TRUE(formRA->activate(formRA->IdUDPServer1));
     EXPECT_FALSE(formRA->isActive(formRA->IdUDPServer2)); // one local port, one server at a time
     for (int size : {24, 26}) {
@@ -151,7 +151,12 @@ TEST_F(SocketModuleTest, OnlyA25ByteDatagramOnTheSamplingServerSignalsTheAnswerE
         ASSERT_TRUE(processEventsUntil([&] { return TFormRA::tag(formRA->IdUDPServer1) == size; }, 2000));
         EXPECT_FALSE(formRA->answerEvent.isSet());
     }
+    // The right size without the controller's head records its size and is no answer.
     peer.sendToWindow(QByteArray(25, 'z'));
+    ASSERT_TRUE(processEventsUntil([&] { return TFormRA::tag(formRA->IdUDPServer1) == 25; }, 2000));
+    EXPECT_FALSE(formRA->answerEvent.isSet());
+    TFormRA::setTag(formRA->IdUDPServer1, 0);
+    peer.sendToWindow(answer(25));
     ASSERT_TRUE(processEventsUntil([&] { return TFormRA::tag(formRA->IdUDPServer1) == 25; }, 2000));
     EXPECT_TRUE(formRA->answerEvent.wait(std::chrono::milliseconds(0)));
     EXPECT_FALSE(formRA->answerEvent.isSet()); // auto-reset

@@ -1,4 +1,5 @@
-#include "link/ReceiveDispatch.h"
+#include "link/AnswerChecks.h"
+#include "link/ControlExchange.h"
 #include "link/ReplyBuffer.h"
 #include "link/StatusReply.h"
 
@@ -59,13 +60,20 @@ struct DispatchRow {
 
 class ReceiveDispatchTable : public ::testing::TestWithParam<DispatchRow> {};
 
+// An arriving datagram in each operation state: copied and counted or dropped, which timer is
+// shortened to what, and the state after it.
 TEST_P(ReceiveDispatchTable, ActsAsTheStateSays) {
     const DispatchRow row = GetParam();
-    const DispatchDecision d = dispatchControlAnswer(row.state);
-    EXPECT_EQ(d.accept, row.accept);
-    EXPECT_EQ(d.timer1IntervalMs, row.timer1);
-    EXPECT_EQ(d.timer4IntervalMs, row.timer4);
-    EXPECT_EQ(d.nextState, row.next);
+    OperationState state = row.state;
+    ReplyBuffer buffer;
+    ControlExchange exchange(state, buffer);
+    const std::vector<std::uint8_t> answer = {'Q', 'V', '-', 'N', 'e', 't', 1, 2, 3};
+    const Arrival a = exchange.arrive(answer);
+    EXPECT_EQ(a.accepted, row.accept);
+    EXPECT_EQ(buffer.length(), row.accept ? answer.size() : 0u);
+    EXPECT_EQ(a.timer == AnswerTimer::Timer1 ? a.shortenedWaitMs : std::nullopt, row.timer1);
+    EXPECT_EQ(a.timer == AnswerTimer::Timer4 ? a.shortenedWaitMs : std::nullopt, row.timer4);
+    EXPECT_EQ(state, row.next.value_or(row.state));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,8 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
         return "State" + std::to_string(static_cast<int>(info.param.state));
     });
 
-TEST(ReceiveDispatch, OnlyA25ByteDatagramIsTheSamplingAnswer) {
-    EXPECT_TRUE(isSamplingAnswer(25));
-    EXPECT_FALSE(isSamplingAnswer(24));
-    EXPECT_FALSE(isSamplingAnswer(26));
+TEST(ReceiveDispatch, OnlyA25ByteDatagramWithTheHeadIsTheSamplingAnswer) {
+    std::vector<std::uint8_t> answer(25, 0);
+    std::copy_n("QV-Net", 6, answer.begin());
+    EXPECT_TRUE(isSamplingAnswer(answer));
+    answer[1] = 'X';
+    EXPECT_FALSE(isSamplingAnswer(answer));
+    answer[1] = 'V';
+    answer.push_back(0);
+    EXPECT_FALSE(isSamplingAnswer(answer));
+    answer.resize(24);
+    EXPECT_FALSE(isSamplingAnswer(answer));
 }

@@ -3,13 +3,11 @@
 #include "app/ui/Forms.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
-#include "link/AnswerChecks.h"
 #include "link/ui/ControllerSend.h"
 #include "app/ui/ProgramState.h"
 #include "app/ui/WindowHelpers.h"
 #include "auxiliary/ui/TAboutBox.h"
 #include "device/DeviceCatalogue.h"
-#include "link/Datagrams.h"
 #include "link/StatusReply.h"
 #include "link/ui/TFormRA.h"
 
@@ -22,12 +20,6 @@
 namespace tervane::app {
 namespace {
 
-using link::OperationState;
-
-constexpr int kQueryWaitMs = 500;
-constexpr int kResetLockMs = 5000;
-constexpr int kCommandWaitMs = 300;
-
 constexpr std::uint32_t kLedOn = 0x20E040;
 constexpr std::uint32_t kLedOff = 0xD0E0E0;
 constexpr std::uint32_t kLedWarning = 0x40E0E0;
@@ -35,15 +27,9 @@ constexpr std::uint32_t kLedCommunicationError = 0x2020F8;
 constexpr std::uint32_t kControllerLedReset = 0x0000FF;
 constexpr std::uint32_t kSingleColour = 0xB5CCCB;
 constexpr std::uint32_t kQuadColour = 0x97C4CA;
-constexpr int kMaskBits = 15;
 
 void deactivateControlServer() {
     if (link::TFormRA* socketModule = forms().FormRA) socketModule->deactivate(socketModule->IdUDPServer2);
-}
-
-std::int64_t answerLength() {
-    link::TFormRA* socketModule = forms().FormRA;
-    return socketModule ? link::TFormRA::tag(socketModule->IdUDPServer2) : 0;
 }
 
 void clearIdentityLabels(TFormQ& form) {
@@ -51,11 +37,6 @@ void clearIdentityLabels(TFormQ& form) {
     form.Label39->setText(QStringLiteral("Type:"));
     form.Label40->setText(QStringLiteral("Serial Number:"));
     form.Label43->setText(QStringLiteral("QV-Net Controller:"));
-}
-
-void armTimer1(TFormQ& form, int intervalMs) {
-    form.Timer1->setInterval(intervalMs);
-    form.Timer1->start();
 }
 
 // The input buttons are looked at from input 4 down to input 1; the last one found down wins.
@@ -97,31 +78,65 @@ void setTypeComboText(QComboBox* combo, const QString& text) {
     else combo->setCurrentText(text);
 }
 
+// Adapts the window to the device a status reply reports.
+void showStatusReply(TFormQ& form, const link::StatusReply& reply) {
+    const int type = reply.typeCode;
+    const std::int64_t previousRow = tagOf(form.ComboBox10);
+    // Describe type also writes the band label and parks the code in the combo's tag.
+    form.describeType(type);
+    form.Label38->setText(qs(device::describeTypeCode(type)));
+    form.Label39->setText(QStringLiteral("Type: QV-%1").arg(type));
+    setTag(form.Label39, type);
+
+    if (const std::optional<int> row = device::rowForTypeCode(type)) {
+        setTypeComboText(form.ComboBox10, QStringLiteral("  QV-%1").arg(type));
+        showModuleCount(form, device::isQuadCode(reply.typeCode));
+        form.ComboBox10->setCurrentIndex(*row);
+        setTag(form.ComboBox10, *row);
+        form.ipInputLayout();
+        form.selectTypeRow(*row);
+        form.CheckRfBand();
+    } else {
+        // Not a modulator (analyser, converter, controller, unknown code): it is only
+        // described; the type row, the layout and the View menu stay as they were.
+        setTag(form.ComboBox10, previousRow);
+    }
+
+    form.Label40->setText(QStringLiteral("Serial Number:   %1").arg(reply.serial));
+    setTag(form.Label40, reply.serial);
+
+    form.Label43->setText(QStringLiteral("QV-Net Controller: %1.%2").arg(reply.versionMajor).arg(reply.versionMinor));
+    if (auxiliary::TAboutBox* about = forms().AboutBox)
+        about->Label5->setText(
+            QStringLiteral("QV-Net Controller: \tV %1.%2").arg(reply.versionMajor).arg(reply.versionMinor));
+
+    showInputPosition(form, reply.inputMask);
+    form.showMemory();
+}
+
 } // namespace
 
 void TFormQ::Query_gomb() {
-    operationState = OperationState::Query;
+    const link::CommandStart command = controlExchange(*this).startQuery();
     stopRepeatedReading();
     clearIdentityLabels(*this);
     // The LED turns green only once the request is out; a failed send shows red instead.
-    if (sendToController(*this, link::buildQueryDatagram())) setColor(Panel24, kLedOn);
-    else setColor(Panel24, kLedCommunicationError);
-    armTimer1(*this, kQueryWaitMs);
+    setColor(Panel24, sendToController(*this, command.datagram) ? kLedOn : kLedCommunicationError);
+    armAnswerTimer(*this, command.timer, command.waitMs);
 }
 
 void TFormQ::Reset_Gomb() {
-    operationState = OperationState::Reset;
+    const link::CommandStart command = controlExchange(*this).startReset();
     stopRepeatedReading();
     ledOn();
-    const bool sent = sendToController(*this, link::buildResetDatagram());
+    const bool sent = sendToController(*this, command.datagram);
     deactivateControlServer();
     // Nothing went out, so there is no reset to wait for: keep the error on the status line
     // and the window usable instead of reporting a reset that never happened.
     if (!sent) return;
-    Timer1->setInterval(kResetLockMs);
-    Label41->setText(QStringLiteral("Connection brake ... OK !"));
+    Label41->setText(linkText(link::kResetSentText));
     setColor(Panel25, kControllerLedReset);
-    Timer1->start();
+    armAnswerTimer(*this, command.timer, command.waitMs);
     setEnabled(false);
 }
 
@@ -132,107 +147,40 @@ void TFormQ::Input_Selector_gombok_valtoznak() {
     if (mask == previous) return;
     stopRepeatedReading();
     ledOn();
-    operationState = OperationState::InputSelectorStep1;
+    const link::CommandStart command = controlExchange(*this).startInputSelector(static_cast<std::uint8_t>(mask));
     clearIdentityLabels(*this);
-    sendToController(*this, link::buildInputSelectorStep1Datagram(static_cast<std::uint8_t>(mask & kMaskBits)));
-    armTimer1(*this, kCommandWaitMs);
+    sendCommand(*this, command);
 }
 
 void TFormQ::Store_Output_Selector_gomb() {
     stopRepeatedReading();
     ledOn();
-    operationState = OperationState::StoreOutputSelector;
+    const link::CommandStart command = controlExchange(*this).startStoreOutputSelector();
     clearIdentityLabels(*this);
-    sendToController(*this, link::buildStoreOutputSelectorDatagram());
-    armTimer1(*this, kCommandWaitMs);
+    sendCommand(*this, command);
 }
 
 void TFormQ::TS_off_Gomb() {
-    operationState = OperationState::TsOff;
+    const link::CommandStart command = controlExchange(*this).startTsOff();
     stopRepeatedReading();
     ledOn();
-    sendToController(*this, link::buildTsOffDatagram());
-    armTimer1(*this, kCommandWaitMs);
+    sendCommand(*this, command);
 }
 
 void TFormQ::Timer1_csenget_ACK_jott() {
     Timer1->stop();
     setEnabled(true);
-    if (operationState == OperationState::Reset) {
-        setColor(Panel25, kLedOff);
-        Label41->setText(QStringLiteral("Reset process finished !"));
-        return;
-    }
-    deactivateControlServer();
-    if (answerLength() == 0) {
-        Label41->setText(noAnswerText(QStringLiteral("Device answer not received !")));
-        setColor(Panel24, kLedWarning);
-        return;
-    }
-    // No length check: a short reply is read over the older bytes still in the buffer.
-    const link::StatusReply reply = link::parseStatusReply(forms().FormRA->replyBuffer.bytes());
-    if (!reply.knownHead || !link::holdsStatusIdentity(static_cast<std::size_t>(answerLength()))) {
-        Label41->setText(QStringLiteral("Unknown Message !"));
-        setColor(Panel24, kLedWarning);
-        return;
-    }
-    Label41->setText(QStringLiteral("Comment:"));
-
-    const int type = reply.typeCode;
-    const std::int64_t previousRow = tagOf(ComboBox10);
-    // Describe type also writes the band label and parks the code in the combo's tag.
-    describeType(type);
-    Label38->setText(qs(device::describeTypeCode(type)));
-    Label39->setText(QStringLiteral("Type: QV-%1").arg(type));
-    setTag(Label39, type);
-
-    if (const std::optional<int> row = device::rowForTypeCode(type)) {
-        setTypeComboText(ComboBox10, QStringLiteral("  QV-%1").arg(type));
-        showModuleCount(*this, device::isQuadCode(reply.typeCode));
-        ComboBox10->setCurrentIndex(*row);
-        setTag(ComboBox10, *row);
-        ipInputLayout();
-        selectTypeRow(*row);
-        CheckRfBand();
-    } else {
-        // Not a modulator (analyser, converter, controller, unknown code): it is only
-        // described; the type row, the layout and the View menu stay as they were.
-        setTag(ComboBox10, previousRow);
-    }
-
-    Label40->setText(QStringLiteral("Serial Number:   %1").arg(reply.serial));
-    setTag(Label40, reply.serial);
-
-    Label43->setText(QStringLiteral("QV-Net Controller: %1.%2").arg(reply.versionMajor).arg(reply.versionMinor));
-    if (auxiliary::TAboutBox* about = forms().AboutBox)
-        about->Label5->setText(
-            QStringLiteral("QV-Net Controller: \tV %1.%2").arg(reply.versionMajor).arg(reply.versionMinor));
-
-    showInputPosition(*this, reply.inputMask);
-    showMemory();
-
-    switch (operationState) {
-    case OperationState::Query:
-        setColor(Panel24, kLedOff);
-        break;
-    case OperationState::InputSelectorStep1:
-        operationState = OperationState::InputSelectorStep2;
-        sendToController(*this, link::buildInputSelectorStep2Datagram(
-                                    static_cast<std::uint8_t>(tagOf(SpeedButton13) & kMaskBits)));
-        armTimer1(*this, kCommandWaitMs);
-        break;
-    case OperationState::InputSelectorStep2:
-        Label41->setText(QStringLiteral("Output Selector setting process successfully finished."));
-        break;
-    case OperationState::TsOff:
-        Label41->setText(QStringLiteral("Switched off transport stream transmitting !"));
-        break;
-    case OperationState::StoreOutputSelector:
-        Label41->setText(QStringLiteral("Store Output Selector Position process succesfully finished."));
-        break;
-    default:
-        break;
-    }
+    const link::ExchangeOutcome outcome = controlExchange(*this).timerFired(
+        link::AnswerTimer::Timer1, static_cast<std::uint8_t>(tagOf(SpeedButton13)));
+    if (outcome.releaseServer) deactivateControlServer();
+    if (outcome.verdict == link::Verdict::ResetFinished) setColor(Panel25, kLedOff);
+    const QString status = linkText(outcome.statusText);
+    Label41->setText(outcome.verdict == link::Verdict::NoAnswer ? noAnswerText(status) : status);
+    if (outcome.reply) showStatusReply(*this, *outcome.reply);
+    if (outcome.followUp) sendCommand(*this, *outcome.followUp);
+    if (!outcome.completionText.empty()) Label41->setText(linkText(outcome.completionText));
+    if (outcome.lamp != link::Lamp::Unchanged)
+        setColor(Panel24, outcome.lamp == link::Lamp::Off ? kLedOff : kLedWarning);
 }
 
 } // namespace tervane::app

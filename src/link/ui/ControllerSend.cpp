@@ -6,8 +6,16 @@
 #include "link/ui/TFormRA.h"
 
 #include <QLabel>
+#include <QTimer>
 
 namespace tervane::app {
+
+link::ControlExchange controlExchange(TFormQ& form) {
+    // Without a socket module nothing can arrive: the exchange runs on an empty buffer.
+    static link::ReplyBuffer noSocketModule;
+    link::TFormRA* socketModule = forms().FormRA;
+    return link::ControlExchange(form.operationState, socketModule ? socketModule->replyBuffer : noSocketModule);
+}
 
 bool sendToController(TFormQ& form, const link::Datagram& datagram) {
     link::TFormRA* socketModule = forms().FormRA;
@@ -21,6 +29,21 @@ bool sendToController(TFormQ& form, const link::Datagram& datagram) {
     const bool sent = socketModule->send(socketModule->IdUDPServer2, datagram, form.controllerAddress,
                                          form.state().controllerPort);
     if (!sent) form.Label41->setText(noAnswerText(kCommunicationError));
+    return sent;
+}
+
+void armAnswerTimer(TFormQ& form, link::AnswerTimer timer, int intervalMs) {
+    QTimer& t = timer == link::AnswerTimer::Timer1 ? *form.Timer1 : *form.Timer4;
+    if (link::TFormRA* socketModule = forms().FormRA) socketModule->waitTimers().start(t, intervalMs);
+    else {
+        t.setInterval(intervalMs);
+        t.start();
+    }
+}
+
+bool sendCommand(TFormQ& form, const link::CommandStart& command) {
+    const bool sent = sendToController(form, command.datagram);
+    armAnswerTimer(form, command.timer, command.waitMs);
     return sent;
 }
 

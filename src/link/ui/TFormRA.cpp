@@ -3,7 +3,8 @@
 #include "app/ui/Forms.h"
 #include "app/ui/TFormQ.h"
 #include "link/ControllerAddress.h"
-#include "link/ReceiveDispatch.h"
+#include "link/AnswerChecks.h"
+#include "link/ControlExchange.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -110,31 +111,35 @@ bool TFormRA::send(QUdpSocket* server, const Datagram& datagram, const std::stri
     return true;
 }
 
+namespace {
+std::span<const std::uint8_t> bytesOf(const QByteArray& data) {
+    return {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())};
+}
+} // namespace
+
 void TFormRA::IdUDPServer2UDPRead() {
     app::TFormQ* formQ = app::forms().FormQ;
     for (int i = 0; i < kMaxDatagramsPerRead && IdUDPServer2->hasPendingDatagrams(); ++i) {
         const QNetworkDatagram datagram = IdUDPServer2->receiveDatagram();
         if (!formQ) continue;
-        const DispatchDecision d = dispatchControlAnswer(formQ->operationState);
-        if (!d.accept) continue;
         const QByteArray data = datagram.data();
-        if (d.timer1IntervalMs) formQ->Timer1->setInterval(*d.timer1IntervalMs);
-        replyBuffer.store(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                    static_cast<std::size_t>(data.size())));
+        const Arrival arrival = ControlExchange(formQ->operationState, replyBuffer).arrive(bytesOf(data));
+        if (!arrival.accepted) continue;
         setTag(IdUDPServer2, data.size());
-        if (d.nextState) formQ->operationState = *d.nextState;
-        if (d.timer4IntervalMs) formQ->Timer4->setInterval(*d.timer4IntervalMs);
+        if (arrival.shortenedWaitMs)
+            waitTimers().setInterval(arrival.timer == AnswerTimer::Timer1 ? *formQ->Timer1 : *formQ->Timer4,
+                                     *arrival.shortenedWaitMs);
     }
 }
 
 void TFormRA::UDPServer1_OnRead() {
     for (int i = 0; i < kMaxDatagramsPerRead && IdUDPServer1->hasPendingDatagrams(); ++i) {
-        const qint64 size = IdUDPServer1->pendingDatagramSize();
-        IdUDPServer1->receiveDatagram();
-        setTag(IdUDPServer1, size);
+        const QByteArray data = IdUDPServer1->receiveDatagram().data();
+        setTag(IdUDPServer1, data.size());
         // The answer ends the handshake: stream datagrams queued behind it must not
-        // overwrite its size before the sampling run reads the Tag.
-        if (isSamplingAnswer(static_cast<std::size_t>(size))) {
+        // overwrite its size before the sampling run reads the Tag. A datagram of the right
+        // size without the controller's head is no answer.
+        if (isSamplingAnswer(bytesOf(data))) {
             answerEvent.set();
             break;
         }

@@ -7,6 +7,7 @@
 #include "link/Datagrams.h"
 #include "link/ReplyBuffer.h"
 #include "link/RivuletBinding.h"
+#include "link/ui/WaitTimers.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -55,11 +56,17 @@ public:
     // The local port of both servers; fixed at 56789 for the program.
     std::uint16_t localPort() const { return m_localPort; }
 
+    // The timers of the answer waits run through this (Qt's own unless a test put in others).
+    ui::WaitTimers& waitTimers() { return m_waitTimers ? *m_waitTimers : m_qtTimers; }
+    void setWaitTimers(ui::WaitTimers* timers) { m_waitTimers = timers; }
+
 private:
     void FormRA_OnCreate();
 
     std::uint16_t m_localPort;
     QString m_localSendFailure;
+    ui::WaitTimers m_qtTimers;
+    ui::WaitTimers* m_waitTimers = nullptr;
 };
 
 } // namespace tervane::link

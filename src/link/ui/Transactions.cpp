@@ -7,7 +7,6 @@
 #include "link/ui/ControllerSend.h"
 #include "app/ui/WindowHelpers.h"
 #include "device/DeviceCatalogue.h"
-#include "link/Datagrams.h"
 #include "link/ui/TFormRA.h"
 #include "link/ui/VerifiedProgramming.h"
 
@@ -23,18 +22,10 @@
 namespace tervane::app {
 namespace {
 
-using link::OperationState;
-
-constexpr int kTransactionWaitMs = 300;
 constexpr int kFirstRepeatedReadMs = 200;
 constexpr int kRepeatShortMs = 2000;
 constexpr int kRepeatLongMs = 4000;
 constexpr int kModeSwitchDelayMs = 400;
-
-void armTimer4(TFormQ& form) {
-    form.Timer4->setInterval(kTransactionWaitMs);
-    form.Timer4->start();
-}
 
 int typeComboRow(const TFormQ& form) { return static_cast<int>(tagOf(form.ComboBox10)); }
 
@@ -64,17 +55,9 @@ void TFormQ::Read_Write_Single_Gomb() {
     memoAddLines(Memo1, {" ", " Send Load Program command"});
 }
 
-void TFormQ::sendReadData() {
-    operationState = OperationState::ReadDataSent;
-    sendToController(*this, link::buildReadDataDatagram());
-    armTimer4(*this);
-}
+void TFormQ::sendReadData() { sendCommand(*this, controlExchange(*this).startReadData()); }
 
-void TFormQ::sendLoadData() {
-    operationState = OperationState::LoadDataSent;
-    sendToController(*this, link::buildLoadDataDatagram(currentModule, programImage));
-    armTimer4(*this);
-}
+void TFormQ::sendLoadData() { sendCommand(*this, controlExchange(*this).startLoadData(currentModule, programImage)); }
 
 void TFormQ::Single_Continous() {
     if (RadioButton1->isChecked()) {
@@ -106,41 +89,18 @@ void TFormQ::T4_olvasasiCiklus_kezelo() {
     Timer4->stop();
     link::TFormRA* socketModule = forms().FormRA;
     if (socketModule) socketModule->deactivate(socketModule->IdUDPServer2);
-    const std::int64_t length = socketModule ? link::TFormRA::tag(socketModule->IdUDPServer2) : 0;
+    const link::ExchangeOutcome outcome = controlExchange(*this).timerFired(link::AnswerTimer::Timer4);
     link::ui::VerifiedProgramming& verification = link::ui::verifiedProgramming(*this);
     if (verification.pending()) {
-        verification.finish(length);
+        verification.finish(outcome);
         return;
     }
-    if (length == 0) {
-        Label41->setText(noAnswerText(QStringLiteral("Not found device !   Device answer not received !")));
-        return;
-    }
-    switch (operationState) {
-    case OperationState::ReadDataSent:
-    case OperationState::LoadDataSent:
-        Label41->setText(QStringLiteral("Device answer not received !"));
-        break;
-    case OperationState::ReadDataAnswered:
-        if (length != static_cast<std::int64_t>(link::kReadbackSize))
-            Label41->setText(QStringLiteral("Unknown message ! (Size Error)"));
-        else if (!link::hasHead(socketModule->replyBuffer.bytes()))
-            Label41->setText(QStringLiteral("Unknown Message !"));
-        else
-            DecodeReadback();
-        break;
-    case OperationState::LoadDataAnswered:
-        if (length == static_cast<std::int64_t>(link::kAcknowledgementSize)) {
-            Label41->setText(QStringLiteral("Device Programming process succesfully finished."));
-            verification.startAfterAcknowledgement();
-        } else {
-            Label41->setText(QStringLiteral("Device Programming process aborted !"));
-            memoAdd(Memo1, QStringLiteral(" Device answer not received !"));
-        }
-        break;
-    default:
-        break;
-    }
+    const QString status = linkText(outcome.statusText);
+    if (outcome.verdict == link::Verdict::NoAnswer) Label41->setText(noAnswerText(status));
+    else if (!status.isEmpty()) Label41->setText(status);
+    if (!outcome.logLine.empty()) memoAdd(Memo1, linkText(outcome.logLine));
+    if (outcome.verdict == link::Verdict::Readback) DecodeReadback();
+    if (outcome.verdict == link::Verdict::Programmed) verification.startAfterAcknowledgement();
 }
 
 void TFormQ::ReadOnly_Programming1() {

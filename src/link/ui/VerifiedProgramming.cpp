@@ -5,7 +5,7 @@
 #include "app/ui/WindowHelpers.h"
 #include "config/ImageLayout.h"
 #include "config/ProgramVerification.h"
-#include "link/Datagrams.h"
+#include "link/ControlExchange.h"
 #include "link/ui/TFormRA.h"
 
 #include <QAction>
@@ -47,13 +47,10 @@ bool VerifiedProgramming::startAfterAcknowledgement() {
     return true;
 }
 
-void VerifiedProgramming::finish(std::int64_t length) {
+void VerifiedProgramming::finish(const ExchangeOutcome& outcome) {
     m_pending = false;
     const link::TFormRA* socketModule = app::forms().FormRA;
-    const bool answered = socketModule && length == static_cast<std::int64_t>(link::kReadbackSize) &&
-                          m_form.operationState == link::OperationState::ReadDataAnswered &&
-                          link::hasHead(socketModule->replyBuffer.bytes());
-    if (!answered) {
+    if (!socketModule || outcome.verdict != Verdict::Readback) {
         app::memoAdd(m_form.Memo1, QStringLiteral(" Device answer not received !"));
         m_form.Label41->setText(QStringLiteral("Device settings not verified: no read-back !"));
         return;

@@ -15,6 +15,9 @@ class QMenu;
 namespace tervane::app {
 class TFormQ;
 }
+namespace tervane::link {
+struct ExchangeOutcome;
+}
 
 namespace tervane::link::ui {
 
@@ -30,8 +33,8 @@ public:
     bool startAfterAcknowledgement();
     // Whether the read Timer4 handles now is the verification's.
     bool pending() const { return m_pending; }
-    // Timer4's handling of the verification read; length is the answer's length (0: none).
-    void finish(std::int64_t length);
+    // Timer4's handling of the verification read, given what the control exchange made of it.
+    void finish(const ExchangeOutcome& outcome);
 
 private:
     app::TFormQ& m_form;

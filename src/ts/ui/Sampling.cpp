@@ -78,9 +78,9 @@ void samplingRun(TFormQ& q) {
         failRun(q, ts::kCannotConnect);
         return;
     }
-    ts::ui::waitForSamplingAnswer(*ra, ts::kSamplingAnswerWaitMs);
+    const bool answered = ts::ui::waitForSamplingAnswer(*ra, ts::kSamplingAnswerWaitMs);
     ra->deactivate(ra->IdUDPServer1);
-    if (link::TFormRA::tag(ra->IdUDPServer1) != static_cast<std::int64_t>(link::kSamplingAnswerSize)) {
+    if (!answered || link::TFormRA::tag(ra->IdUDPServer1) != static_cast<std::int64_t>(link::kSamplingAnswerSize)) {
         failRun(q, ts::kDeviceAnswerMissing);
         return;
     }

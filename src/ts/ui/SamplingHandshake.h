@@ -10,7 +10,8 @@ class TFormRA;
 namespace tervane::ts::ui {
 
 // Waits at most timeoutMs for the answer event, reading IdUDPServer1 while it is active, and
-// consumes the event. True when the event was set (the run does not use the result).
+// consumes the event. True when the event was set: a 25-byte answer with the controller's head
+// came (one of that size with another head only records its size).
 bool waitForSamplingAnswer(link::TFormRA& socketModule, int timeoutMs);
 
 } // namespace tervane::ts::ui

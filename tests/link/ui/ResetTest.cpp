@@ -1,19 +1,32 @@
 // Reset locks the window for five seconds whatever the device does; a reset that could not
-// be sent is reported as such and locks nothing.
+// be sent is reported as such and locks nothing. The lock runs on a fake clock.
 #include "link/ui/LinkWindowTest.h"
+#include "support/FakeClockTimers.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace tervane::testsupport {
 namespace {
 
-using ResetTest = LinkWindowTest;
+using namespace std::chrono_literals;
+
+class ResetTest : public LinkWindowTest {
+protected:
+    void SetUp() override {
+        LinkWindowTest::SetUp();
+        app::forms().FormRA->setWaitTimers(&timers);
+    }
+    void TearDown() override {
+        if (link::TFormRA* socketModule = app::forms().FormRA) socketModule->setWaitTimers(nullptr);
+        LinkWindowTest::TearDown();
+    }
+
+    FakeClock clock;
+    FakeClockTimers timers{clock};
+};
 
 TEST_F(ResetTest, LocksTheWindowForFiveSecondsThenReportsTheEnd) {
-    QElapsedTimer clock;
-    clock.start();
     formQ->Button11->click();
     ASSERT_TRUE(peer->waitForReceived(1));
     EXPECT_EQ(peer->received().front(), concat({ascii("QV-Net"), {0xFF, 0x00}, ascii("Reset  RQV")}));
@@ -23,13 +36,18 @@ TEST_F(ResetTest, LocksTheWindowForFiveSecondsThenReportsTheEnd) {
 
     // No input reaches the window during the lock.
     formQ->Button9->click();
-    processEventsFor(300);
+    processEventsFor(100);
     EXPECT_EQ(peer->received().size(), 1u);
 
-    // Qt's coarse timers may fire a little early, so the lock is checked well inside its span.
-    processEventsFor(static_cast<int>(4000 - clock.elapsed()));
+    timers.advance(4999ms);
+    processEventsFor(50);
     EXPECT_FALSE(formQ->isEnabled());
+    EXPECT_TRUE(formQ->Timer1->isActive());
+    EXPECT_EQ(statusLine(), "Connection brake ... OK !");
+
+    timers.advance(1ms);
     ASSERT_TRUE(processEventsUntil([this] { return formQ->isEnabled(); }, 3000));
+    EXPECT_FALSE(formQ->Timer1->isActive());
     EXPECT_EQ(statusLine(), "Reset process finished !");
     EXPECT_EQ(app::colorOf(formQ->Panel25), 0xD0E0E0);
 }

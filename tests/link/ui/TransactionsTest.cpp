@@ -110,6 +110,20 @@ TEST_F(TransactionsTest, ProgrammingSendsLoadDataAndReportsAWrongAcknowledgement
     EXPECT_EQ(lines.last(), " Device answer not received !");
 }
 
+// An acknowledgement of the right size from something that is not the controller is no success.
+TEST_F(TransactionsTest, AnAcknowledgementWithAnotherHeadAbortsTheProgramming) {
+    link::ui::verifiedProgramming(*formQ).action()->setChecked(false);
+    makeSilent();
+    formQ->sendLoadData();
+    ASSERT_TRUE(peer->waitForReceived(1));
+    SimulatorPeer::sendToWindow(answerOfSize(25, "QX-Net"));
+    ASSERT_TRUE(waitIdle(formQ->Timer4));
+    EXPECT_EQ(statusLine(), "Device Programming process aborted !");
+    const QStringList lines = app::memoLines(formQ->Memo1);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), " Device answer not received !");
+}
+
 struct RepetitionCase {
     std::uint16_t type;
     int periodMs;

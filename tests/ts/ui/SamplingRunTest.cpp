@@ -173,12 +173,14 @@ INSTANTIATE_TEST_SUITE_P(PacketSizes, SamplingStreamTest,
                                     (info.param.defaultStreamPort ? "OnTheWindowsPort" : "OnAFreePort");
                          });
 
-TEST_F(SamplingRunTest, AnAnswerOfAnyOtherLengthOrNoneIsNoAnswer) {
-    for (const bool silent : {false, true}) {
-        SCOPED_TRACE(silent ? "silent device" : "26-byte answer");
+TEST_F(SamplingRunTest, AnAnswerOfAnyOtherLengthOrHeadOrNoneIsNoAnswer) {
+    enum class Fault { Size, Head, Silence };
+    for (const Fault fault : {Fault::Size, Fault::Head, Fault::Silence}) {
+        SCOPED_TRACE(fault == Fault::Size ? "26-byte answer" : fault == Fault::Head ? "\"QX-Net\" answer" : "silent device");
         sim::SimOptions options;
-        options.misbehaviour.wrongSize = !silent;
-        options.misbehaviour.silent = silent;
+        options.misbehaviour.wrongSize = fault == Fault::Size;
+        options.misbehaviour.wrongHead = fault == Fault::Head;
+        options.misbehaviour.silent = fault == Fault::Silence;
         startDevice(options);
         formQ->state().streamPort = freeStreamPort();
 
