@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
 #include <cstdio>
 #include <vector>
@@ -40,7 +41,15 @@ struct Picture {
     int position = 0;
     int length = 0;
     QTextImageFormat format;
+    double indent = 0; // of its paragraph, as in a list item
 };
+
+double indentOf(const QTextDocument& document, const QTextBlock& block) {
+    const QTextBlockFormat format = block.blockFormat();
+    double indent = format.leftMargin() + format.indent() * document.indentWidth();
+    if (const QTextList* list = block.textList()) indent += list->format().indent() * document.indentWidth();
+    return indent;
+}
 
 std::vector<Picture> picturesOf(const QTextDocument& document) {
     std::vector<Picture> pictures;
@@ -48,7 +57,8 @@ std::vector<Picture> picturesOf(const QTextDocument& document) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.isValid() && fragment.charFormat().isImageFormat())
-                pictures.push_back({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
+                pictures.push_back({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat(),
+                                    indentOf(document, block)});
         }
     return pictures;
 }
@@ -64,7 +74,8 @@ bool placePictures(QTextDocument& document, const QString& folder, double textWi
             return false;
         }
         document.addResource(QTextDocument::ImageResource, QUrl(name), image);
-        const double scale = image.width() > textWidth ? textWidth / image.width() : 1.0;
+        const double width = textWidth - picture.indent;
+        const double scale = image.width() > width ? width / image.width() : 1.0;
         picture.format.setWidth(image.width() * scale);
         picture.format.setHeight(image.height() * scale);
         QTextCursor cursor(&document);
