@@ -55,6 +55,8 @@ public:
 
     // The local port of both servers; fixed at 56789 for the program.
     std::uint16_t localPort() const { return m_localPort; }
+    // Only for a picture run against the simulated device, before anything is sent.
+    void setLocalPort(std::uint16_t port) { m_localPort = port; }
 
     // The timers of the answer waits run through this (Qt's own unless a test put in others).
     ui::WaitTimers& waitTimers() { return m_waitTimers ? *m_waitTimers : m_qtTimers; }
