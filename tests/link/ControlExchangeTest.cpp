@@ -2,6 +2,7 @@
 // (written out by hand from the documented formats) arrive, fires the waiting timer and reads
 // the outcome the window and tervanectl both show.
 #include "link/ControlExchange.h"
+#include "support/DocumentedDatagrams.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,9 @@
 #include <vector>
 
 using namespace tervane::link;
+using namespace tervane::testsupport;
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes ascii(const std::string& text) { return Bytes(text.begin(), text.end()); }
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 // A 25-byte status reply: input mask 4 (input 3), type 324 (0x0144), serial 0x1234, version 2.7.
 const Bytes kStatusReply = concat({ascii("QV-Net"), {0, 0, 0x04, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x44, 0x12, 0x34, 0, 0, 0, 2, 7}});
@@ -41,7 +34,7 @@ struct Road {
 TEST(ControlExchange, QueryAnsweredIsHandled200MsAfterArrivalAndDecoded) {
     Road road;
     const CommandStart query = road.exchange.startQuery();
-    EXPECT_EQ(query.datagram, ascii("QV-Net"));
+    EXPECT_EQ(query.datagram, queryRequest());
     EXPECT_EQ(query.timer, AnswerTimer::Timer1);
     EXPECT_EQ(query.waitMs, 500);
     EXPECT_EQ(road.state, OperationState::Query);
@@ -88,7 +81,7 @@ TEST(ControlExchange, SilenceIsNoAnswerInTheWordsOfEachTimer) {
 TEST(ControlExchange, InputSelectorSendsStepTwoWithTheLastMaskAfterStepOneIsAnswered) {
     Road road;
     const CommandStart step1 = road.exchange.startInputSelector(0x18); // only the low four bits go out
-    EXPECT_EQ(step1.datagram, concat({ascii("QV-Net"), {0x11, 0x02, 0x08, 0x00, 0x00}, ascii("SetOut1")}));
+    EXPECT_EQ(step1.datagram, selectStep1(0x08));
     EXPECT_EQ(step1.waitMs, 300);
     EXPECT_EQ(road.exchange.arrive(kStatusReply).shortenedWaitMs, 20);
 
@@ -97,7 +90,7 @@ TEST(ControlExchange, InputSelectorSendsStepTwoWithTheLastMaskAfterStepOneIsAnsw
     EXPECT_EQ(answered.statusText, "Comment:");
     EXPECT_TRUE(answered.completionText.empty());
     ASSERT_TRUE(answered.followUp);
-    EXPECT_EQ(answered.followUp->datagram, concat({ascii("QV-Net"), {0x11, 0x01, 0x02, 0xFF, 0xFF}, ascii("SetOut1")}));
+    EXPECT_EQ(answered.followUp->datagram, selectStep2(0x02));
     EXPECT_EQ(answered.followUp->state, OperationState::InputSelectorStep2);
     EXPECT_EQ(answered.followUp->waitMs, 300);
     EXPECT_EQ(road.state, OperationState::InputSelectorStep2);
@@ -117,13 +110,11 @@ TEST(ControlExchange, InputSelectorSendsStepTwoWithTheLastMaskAfterStepOneIsAnsw
 
 TEST(ControlExchange, StoreAndTsOffNameTheirCompletion) {
     Road road;
-    EXPECT_EQ(road.exchange.startStoreOutputSelector().datagram,
-              concat({ascii("QV-Net"), {0x11, 0x81, 0xFF, 0xFF, 0xFF}, ascii("StoreSe")}));
+    EXPECT_EQ(road.exchange.startStoreOutputSelector().datagram, storeRequest());
     (void)road.exchange.arrive(kStatusReply);
     EXPECT_EQ(road.exchange.timerFired(AnswerTimer::Timer1).completionText,
               "Store Output Selector Position process succesfully finished.");
-    EXPECT_EQ(road.exchange.startTsOff().datagram,
-              concat({ascii("QV-Net"), {0x01, 0x00}, ascii("Donot Send TS"), {0xDD, 0xD5, 0x00, 0x00}}));
+    EXPECT_EQ(road.exchange.startTsOff().datagram, tsOffRequest());
     (void)road.exchange.arrive(kStatusReply);
     EXPECT_EQ(road.exchange.timerFired(AnswerTimer::Timer1).completionText, "Switched off transport stream transmitting !");
 }
@@ -173,7 +164,7 @@ TEST(ControlExchange, AStatusReplyWithoutHeadOrTooShortIsNoDevice) {
 TEST(ControlExchange, ReadDataTakesOnlyAWhole1032ByteReadback) {
     Road road;
     const CommandStart read = road.exchange.startReadData();
-    EXPECT_EQ(read.datagram, concat({ascii("QV-Net"), {0x09, 0x07}, ascii(" Read Data")}));
+    EXPECT_EQ(read.datagram, readDataRequest());
     EXPECT_EQ(read.timer, AnswerTimer::Timer4);
     EXPECT_EQ(read.waitMs, 300);
 
@@ -206,8 +197,7 @@ TEST(ControlExchange, LoadDataIsProgrammedOnlyWithAWholeAcknowledgementWithTheHe
     const Bytes image(1000, 0xA5);
     const CommandStart load = road.exchange.startLoadData(3, image);
     ASSERT_EQ(load.datagram.size(), 1042u);
-    EXPECT_EQ(Bytes(load.datagram.begin(), load.datagram.begin() + 21),
-              concat({ascii("QV-Net"), {0x18, 0x07}, ascii(" Load Data"), ascii("E5"), {0x03}}));
+    EXPECT_EQ(Bytes(load.datagram.begin(), load.datagram.begin() + 42), loadDataHead(3));
     EXPECT_EQ(load.datagram[42], 0xA5);
     EXPECT_EQ(load.timer, AnswerTimer::Timer4);
 
@@ -236,7 +226,7 @@ TEST(ControlExchange, LoadDataIsProgrammedOnlyWithAWholeAcknowledgementWithTheHe
 TEST(ControlExchange, ResetIsAFiveSecondLockThatEndsWhateverTheDeviceSends) {
     Road road;
     const CommandStart reset = road.exchange.startReset();
-    EXPECT_EQ(reset.datagram, concat({ascii("QV-Net"), {0xFF, 0x00}, ascii("Reset  RQV")}));
+    EXPECT_EQ(reset.datagram, resetRequest());
     EXPECT_TRUE(reset.resetLock);
     EXPECT_EQ(reset.waitMs, 5000);
     EXPECT_FALSE(road.exchange.arrive(kStatusReply).accepted);
