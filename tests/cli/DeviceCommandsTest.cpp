@@ -188,7 +188,7 @@ TEST_F(DeviceCommands, ResetSendsItsDatagramAndWaitsOutTheLock) {
         cli::GlobalOptions options;
         options.address = "127.0.0.1";
         options.port = m_device->port();
-        options.localPort = freeUdpPort();
+        options.localPort = freeLoopbackPort();
         options.workdir = m_folder.path();
         options.json = json;
         cli::CommandArguments arguments;
