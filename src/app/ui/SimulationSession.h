@@ -25,8 +25,9 @@ public:
     SimulationSession(const SimulationSession&) = delete;
     SimulationSession& operator=(const SimulationSession&) = delete;
 
-    // Starts the device on an ephemeral port; false with the reason when it cannot.
-    bool start(std::uint16_t typeCode, QString& error);
+    // Starts the device on an ephemeral port; false with the reason when it cannot. With
+    // drift its temperature and RF level wander and its QAM lock drops now and then.
+    bool start(std::uint16_t typeCode, QString& error, bool drift = false);
     bool isRunning() const;
     std::uint16_t port() const;
 

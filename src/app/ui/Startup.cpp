@@ -5,6 +5,7 @@
 #include "app/ui/TFormQ.h"
 #include "app/ui/SimulationSession.h"
 #include "link/ui/VerifiedProgramming.h"
+#include "monitor/ui/MonitorHistoryWindow.h"
 #include "ts/ui/ChannelPlannerWindow.h"
 
 #include <QApplication>
@@ -72,6 +73,13 @@ int runTervane(int argc, char** argv) {
     plannerRate.setFlags(QCommandLineOption::HiddenFromHelp);
     QCommandLineOption programFirst("program", "Click Read from Device and wait for the answers.");
     programFirst.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption monitorHistory("monitor-history", "Take N repeated readings and render the Monitor History.",
+                                      "N");
+    monitorHistory.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(monitorHistory);
+    const QCommandLineOption drift("drift", "With --simulate: temperature and RF level wander, the QAM lock drops now "
+                                            "and then.");
+    parser.addOption(drift);
     parser.addOption(plannerRate);
     parser.addOption(programFirst);
     parser.addOption(screenshot);
@@ -92,7 +100,7 @@ int runTervane(int argc, char** argv) {
             return 2;
         }
         QString error;
-        if (!simulation.start(*type, error)) {
+        if (!simulation.start(*type, error, parser.isSet(drift))) {
             QTextStream(stderr) << "tervane: cannot start the simulated device: " << error << "\n";
             return 3;
         }
@@ -131,6 +139,8 @@ int runTervane(int argc, char** argv) {
             planner->plan();
             pictured = planner;
         }
+        if (parser.isSet(monitorHistory))
+            pictured = monitor::ui::pictureMonitorHistory(*formQ, parser.value(monitorHistory).toInt());
         QApplication::processEvents();
         const QString file = parser.value(screenshot);
         const bool saved = pictured->grab().save(file, "PNG");

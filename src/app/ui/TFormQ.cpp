@@ -1,6 +1,7 @@
 #include "app/ui/TFormQ.h"
 
 #include "link/ui/VerifiedProgramming.h"
+#include "monitor/ui/MonitorHistoryWindow.h"
 #include "ts/ui/ChannelPlannerWindow.h"
 #include "ts/ui/LastSample.h"
 #include "app/ui/ProgramState.h"
@@ -132,6 +133,7 @@ void TFormQ::createMenus() {
     connect(planner, &QAction::triggered, this, [this] { ts::ui::openChannelPlanner(*this); });
     ts::ui::addSampleActions(*this, TSAnalyzer1);
     link::ui::verifiedProgramming(*this);
+    monitor::ui::addMonitorHistoryAction(*this);
 }
 
 void TFormQ::connectHandlers() {
