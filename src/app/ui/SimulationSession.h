@@ -7,9 +7,11 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tervane::sim {
 class SimulatedDevice;
+struct SimOptions;
 }
 
 namespace tervane::app {
@@ -28,6 +30,9 @@ public:
     // Starts the device on an ephemeral port; false with the reason when it cannot. With
     // drift its temperature and RF level wander and its QAM lock drops now and then.
     bool start(std::uint16_t typeCode, QString& error, bool drift = false);
+    // More simulated controllers on 127.0.0.2, 127.0.0.3, ... on the first device's port, as
+    // neighbours on one network for "Find Devices..."; false with the reason when one cannot start.
+    bool addNeighbours(const std::vector<sim::SimOptions>& neighbours, QString& error);
     bool isRunning() const;
     std::uint16_t port() const;
 
@@ -39,6 +44,7 @@ public:
 
 private:
     std::unique_ptr<sim::SimulatedDevice> m_device;
+    std::vector<std::unique_ptr<sim::SimulatedDevice>> m_neighbours;
     std::uint16_t m_typeCode = kDefaultSimulatedType;
     bool m_userQvNet = true;
     QString m_userPrefix;

@@ -1,5 +1,6 @@
 #include "app/ui/TFormQ.h"
 
+#include "link/ui/FindDevicesWindow.h"
 #include "link/ui/VerifiedProgramming.h"
 #include "monitor/ui/MonitorHistoryWindow.h"
 #include "ts/ui/ChannelPlannerWindow.h"
@@ -133,6 +134,7 @@ void TFormQ::createMenus() {
     connect(planner, &QAction::triggered, this, [this] { ts::ui::openChannelPlanner(*this); });
     ts::ui::addSampleActions(*this, TSAnalyzer1);
     link::ui::verifiedProgramming(*this);
+    link::ui::addFindDevicesItem(*this);
     monitor::ui::addMonitorHistoryAction(*this);
 }
 
