@@ -10,6 +10,7 @@
 #include "link/Datagrams.h"
 #include "sim/SimulatedDevice.h"
 #include "sim/StreamSender.h"
+#include "support/DocumentedDatagrams.h"
 #include "support/TempDir.h"
 #include "tools/PcapWriter.h"
 #include "tools/RecordingRelay.h"
@@ -61,9 +62,9 @@ TEST(WiresharkDissector, DecodesARealExchangeBetweenTervanectlAndTheSimulator) {
     ASSERT_TRUE(relay.start(device.port()));
 
     testsupport::TempDir folder;
-    const std::uint16_t streamPort = clitest::freeUdpPort();
+    const std::uint16_t streamPort = clitest::freeLoopbackPort();
     const std::vector<std::string> common = {"--address", "127.0.0.1", "--port", std::to_string(relay.controllerPort()),
-                                             "--local-port", std::to_string(clitest::freeUdpPort()), "--ts-port",
+                                             "--local-port", std::to_string(clitest::freeLoopbackPort()), "--ts-port",
                                              std::to_string(streamPort), "--workdir", folder.path()};
     const std::vector<std::vector<std::string>> commands = {
         {"query"}, {"input", "3"}, {"store-input"},
@@ -186,12 +187,12 @@ TEST(WiresharkDissector, NamesEveryCommandAndMarksShortOrOddDatagramsWithoutFail
     // Each odd stream datagram comes on a flow of its own, so the counter checks see only theirs.
     std::uint16_t streamSource = 50000;
     const auto toStream = [&](Bytes bytes) { capture.push_back({0x7F000001, streamSource, 0x7F000001, 56789, std::move(bytes), {}}); };
+    // The commands as the controller's table writes them.
     const Bytes image(1000, 0);
-    for (const link::Datagram& d : {link::buildQueryDatagram(), link::buildResetDatagram(),
-                                    link::buildInputSelectorStep1Datagram(8), link::buildInputSelectorStep2Datagram(8),
-                                    link::buildStoreOutputSelectorDatagram(), link::buildTsOffDatagram(),
-                                    link::buildReadDataDatagram(), link::buildLoadDataDatagram(2, image),
-                                    link::buildStartSamplingDatagram(56789), link::buildStopSamplingDatagram()})
+    for (const Bytes& d : {testsupport::queryRequest(), testsupport::resetRequest(), testsupport::selectStep1(8),
+                           testsupport::selectStep2(8), testsupport::storeRequest(), testsupport::tsOffRequest(),
+                           testsupport::readDataRequest(), clitest::concat({testsupport::loadDataHead(2), image}),
+                           testsupport::startSamplingRequest(56789), testsupport::stopSamplingRequest()})
         toController(d);
     const std::size_t firstOdd = capture.size();
 
@@ -200,16 +201,16 @@ TEST(WiresharkDissector, NamesEveryCommandAndMarksShortOrOddDatagramsWithoutFail
     toController(clitest::ascii("QV-"));                       // shorter than the head
     toController(clitest::concat({head, {0x11}}));             // ends inside the code bytes
     toController(clitest::concat({head, {0x55, 0x66, 'a'}})); // unknown code
-    toController(link::buildQueryDatagram());
+    toController(testsupport::queryRequest());
     Bytes shortReply = clitest::concat({head, Bytes(14, 0)}); // 20 bytes: type and serial, no version
     shortReply[16] = 0x01;
     shortReply[17] = 0x44;
     toClient(shortReply);
-    toController(link::buildQueryDatagram());
+    toController(testsupport::queryRequest());
     toClient(clitest::concat({clitest::ascii("QX-Net"), Bytes(19, 0)}));
-    toController(link::buildReadDataDatagram());
+    toController(testsupport::readDataRequest());
     toClient(clitest::concat({head, Bytes(1025, 0)}));          // 1031 bytes
-    Bytes cutLoad = link::buildLoadDataDatagram(2, image);
+    Bytes cutLoad = clitest::concat({testsupport::loadDataHead(2), image});
     cutLoad.resize(300);
     toController(cutLoad);
     toStream(Bytes(10, 0x47));
@@ -277,9 +278,9 @@ TEST(WiresharkDissector, DecodesThePortsOfTheChannelFileNamedInThePreferences) {
     SKIP_WITHOUT_TSHARK();
     testsupport::TempDir folder;
     testsupport::writeText(folder.file("QAM_ch.ini"), "[Table1]\nportCOM=1\n[communication]\nPortCOM = 40001\nportTS=40002\n");
-    const std::vector<CapturedDatagram> capture = {{0x7F000001, 30000, 0x7F000001, 40001, link::buildQueryDatagram(), {}},
+    const std::vector<CapturedDatagram> capture = {{0x7F000001, 30000, 0x7F000001, 40001, testsupport::queryRequest(), {}},
                                                    {0x7F000001, 30001, 0x7F000001, 40002, Bytes(1460, 0), {}},
-                                                   {0x7F000001, 30000, 0x7F000001, 1, link::buildQueryDatagram(), {}}};
+                                                   {0x7F000001, 30000, 0x7F000001, 1, testsupport::queryRequest(), {}}};
     std::string error;
     ASSERT_TRUE(writePcap(folder.file("ini.pcap"), capture, error)) << error;
     const TsharkResult r = runTshark(folder.file("ini.pcap"), {"qvnet.ini_file:" + folder.file("QAM_ch.ini")});
