@@ -138,7 +138,6 @@ int runTervane(int argc, char** argv) {
 namespace {
 
 int runWithArguments(const QStringList& arguments) {
-
     QCommandLineParser parser;
     parser.setApplicationDescription("Control software for DVB-C QAM modulators behind a QV-Net controller.");
     parser.addHelpOption();
@@ -187,8 +186,8 @@ int runWithArguments(const QStringList& arguments) {
     findDevices.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(findDevices);
     // Hidden: with --screenshot, more steps before the picture (in this order): ask the
-    // device who it is and read its settings; sample the input stream; compute the estimate; render the TS Details
-    // window or the calibration platform instead of the main window.
+    // device who it is and read its settings; sample the input stream; compute the estimate;
+    // render the TS Details window or the calibration platform instead of the main window.
     QCommandLineOption queryFirst("query", "Click Query, then Read from Device, and wait for the answers.");
     QCommandLineOption sampleReport("sample-report", "Click Get Sample and Analyze TS and wait for the report.");
     QCommandLineOption estimate("estimate", "Sample, then click Compute Estimated Symbol Rate.");
