@@ -9,6 +9,7 @@
 #include "device/DeviceCatalogue.h"
 #include "link/ui/TFormRA.h"
 #include "link/ui/VerifiedProgramming.h"
+#include "monitor/ui/MonitorHistoryRecorder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -95,6 +96,7 @@ void TFormQ::T4_olvasasiCiklus_kezelo() {
         verification.finish(outcome);
         return;
     }
+    monitor::ui::recordRepeatedReading(*this, static_cast<std::int64_t>(outcome.answerSize));
     const QString status = linkText(outcome.statusText);
     if (outcome.verdict == link::Verdict::NoAnswer) Label41->setText(noAnswerText(status));
     else if (!status.isEmpty()) Label41->setText(status);
