@@ -20,12 +20,17 @@ const QString kLoopbackPrefix = QStringLiteral("127.0.0.");
 SimulationSession::SimulationSession() = default;
 SimulationSession::~SimulationSession() = default;
 
-bool SimulationSession::start(std::uint16_t typeCode, QString& error) {
+sim::SimOptions SimulationSession::deviceOptions(std::uint16_t typeCode) {
     sim::SimOptions options;
     options.port = 0; // any free port; the window's own local port stays 56789
     options.typeCode = typeCode;
+    options.recordReceived = false;
+    return options;
+}
+
+bool SimulationSession::start(std::uint16_t typeCode, QString& error) {
     m_typeCode = typeCode;
-    m_device = std::make_unique<sim::SimulatedDevice>(options);
+    m_device = std::make_unique<sim::SimulatedDevice>(deviceOptions(typeCode));
     std::string reason;
     if (!m_device->start(&reason)) {
         error = QString::fromStdString(reason);

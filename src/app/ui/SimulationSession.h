@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "sim/SimOptions.h"
+
 namespace tervane::sim {
 class SimulatedDevice;
 }
@@ -24,6 +26,10 @@ public:
     ~SimulationSession();
     SimulationSession(const SimulationSession&) = delete;
     SimulationSession& operator=(const SimulationSession&) = delete;
+
+    // The device's options for a session: any free port, and no record of what it received
+    // (nobody reads it, and it would grow with every reading of a long session).
+    static sim::SimOptions deviceOptions(std::uint16_t typeCode);
 
     // Starts the device on an ephemeral port; false with the reason when it cannot.
     bool start(std::uint16_t typeCode, QString& error);
