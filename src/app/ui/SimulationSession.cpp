@@ -20,22 +20,42 @@ const QString kLoopbackPrefix = QStringLiteral("127.0.0.");
 SimulationSession::SimulationSession() = default;
 SimulationSession::~SimulationSession() = default;
 
-sim::SimOptions SimulationSession::deviceOptions(std::uint16_t typeCode) {
+sim::SimOptions SimulationSession::deviceOptions(std::uint16_t typeCode, bool drift) {
     sim::SimOptions options;
     options.port = 0; // any free port; the window's own local port stays 56789
     options.typeCode = typeCode;
+    options.drift.enabled = drift;
     options.recordReceived = false;
     return options;
 }
 
-bool SimulationSession::start(std::uint16_t typeCode, QString& error) {
+bool SimulationSession::start(std::uint16_t typeCode, QString& error, bool drift) {
     m_typeCode = typeCode;
-    m_device = std::make_unique<sim::SimulatedDevice>(deviceOptions(typeCode));
+    m_device = std::make_unique<sim::SimulatedDevice>(deviceOptions(typeCode, drift));
     std::string reason;
     if (!m_device->start(&reason)) {
         error = QString::fromStdString(reason);
         m_device.reset();
         return false;
+    }
+    return true;
+}
+
+bool SimulationSession::addNeighbours(const std::vector<sim::SimOptions>& neighbours, QString& error) {
+    if (!m_device) return false;
+    constexpr std::uint32_t kFirstNeighbour = 0x7F000002; // 127.0.0.2
+    for (const sim::SimOptions& n : neighbours) {
+        sim::SimOptions options = n;
+        options.port = m_device->port();
+        options.bindAddress = kFirstNeighbour + static_cast<std::uint32_t>(m_neighbours.size());
+        options.recordReceived = false;
+        auto device = std::make_unique<sim::SimulatedDevice>(options);
+        std::string reason;
+        if (!device->start(&reason)) {
+            error = QString::fromStdString(reason);
+            return false;
+        }
+        m_neighbours.push_back(std::move(device));
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "sim/SimOptions.h"
 
@@ -29,10 +30,14 @@ public:
 
     // The device's options for a session: any free port, and no record of what it received
     // (nobody reads it, and it would grow with every reading of a long session).
-    static sim::SimOptions deviceOptions(std::uint16_t typeCode);
+    static sim::SimOptions deviceOptions(std::uint16_t typeCode, bool drift = false);
 
-    // Starts the device on an ephemeral port; false with the reason when it cannot.
-    bool start(std::uint16_t typeCode, QString& error);
+    // Starts the device on an ephemeral port; false with the reason when it cannot. With
+    // drift its temperature and RF level wander and its QAM lock drops now and then.
+    bool start(std::uint16_t typeCode, QString& error, bool drift = false);
+    // More simulated controllers on 127.0.0.2, 127.0.0.3, ... on the first device's port, as
+    // neighbours on one network for "Find Devices..."; false with the reason when one cannot start.
+    bool addNeighbours(const std::vector<sim::SimOptions>& neighbours, QString& error);
     bool isRunning() const;
     std::uint16_t port() const;
 
@@ -44,6 +49,7 @@ public:
 
 private:
     std::unique_ptr<sim::SimulatedDevice> m_device;
+    std::vector<std::unique_ptr<sim::SimulatedDevice>> m_neighbours;
     std::uint16_t m_typeCode = kDefaultSimulatedType;
     bool m_userQvNet = true;
     QString m_userPrefix;

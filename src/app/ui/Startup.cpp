@@ -4,10 +4,13 @@
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/SimulationSession.h"
+#include "link/ui/FindDevicesWindow.h"
 #include "app/ui/ProgramState.h"
 #include "calibration/ui/TFormCal.h"
 #include "link/ui/TFormRA.h"
 #include "link/ui/VerifiedProgramming.h"
+#include "monitor/ui/MonitorHistoryWindow.h"
+#include "sim/SimOptions.h"
 #include "ts/ui/ChannelPlannerWindow.h"
 #include "ts/ui/TsDetailsWindow.h"
 
@@ -47,6 +50,25 @@ std::optional<std::uint16_t> parseTypeCode(const QStringList& positional) {
     const uint value = positional.first().toUInt(&ok);
     if (!ok || value > 0xFFFF || positional.size() > 1) return std::nullopt;
     return static_cast<std::uint16_t>(value);
+}
+
+// Neighbours of the simulated device for the Find Devices picture: a quad, a single and one
+// that answers after the wait, so the list shows each kind of row.
+bool addScreenshotNeighbours(SimulationSession& simulation) {
+    constexpr int kLateAnswerMs = 700;
+    std::vector<sim::SimOptions> neighbours(3);
+    neighbours[0].typeCode = 324;
+    neighbours[0].serial = 2417;
+    neighbours[1].typeCode = 313;
+    neighbours[1].serial = 1188;
+    neighbours[1].versionMinor = 4;
+    neighbours[2].typeCode = 321;
+    neighbours[2].serial = 3050;
+    neighbours[2].misbehaviour.delayMs = kLateAnswerMs;
+    QString error;
+    if (simulation.addNeighbours(neighbours, error)) return true;
+    QTextStream(stderr) << "tervane: cannot start the simulated neighbours: " << error << "\n";
+    return false;
 }
 
 // Keeps the events flowing until done() or the time is up; false when the time ran out.
@@ -116,7 +138,6 @@ int runTervane(int argc, char** argv) {
 namespace {
 
 int runWithArguments(const QStringList& arguments) {
-
     QCommandLineParser parser;
     parser.setApplicationDescription("Control software for DVB-C QAM modulators behind a QV-Net controller.");
     parser.addHelpOption();
@@ -151,9 +172,22 @@ int runWithArguments(const QStringList& arguments) {
     plannerRate.setFlags(QCommandLineOption::HiddenFromHelp);
     QCommandLineOption programFirst("program", "Click Read from Device and wait for the answers.");
     programFirst.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption monitorHistory("monitor-history", "Take N repeated readings and render the Monitor History.",
+                                      "N");
+    monitorHistory.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(monitorHistory);
+    const QCommandLineOption drift("drift", "With --simulate: temperature and RF level wander, the QAM lock drops now "
+                                            "and then.");
+    parser.addOption(drift);
+    // Hidden: with --screenshot, sweep PREFIX in the Find Devices window and render it; with
+    // --simulate, three more simulated controllers answer on 127.0.0.2 to 127.0.0.4.
+    QCommandLineOption findDevices("find-devices", "Find the devices of PREFIX (.1 to .254) and render the list.",
+                                   "PREFIX");
+    findDevices.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(findDevices);
     // Hidden: with --screenshot, more steps before the picture (in this order): ask the
-    // device who it is and read its settings; sample the input stream; compute the estimate; render the TS Details
-    // window or the calibration platform instead of the main window.
+    // device who it is and read its settings; sample the input stream; compute the estimate;
+    // render the TS Details window or the calibration platform instead of the main window.
     QCommandLineOption queryFirst("query", "Click Query, then Read from Device, and wait for the answers.");
     QCommandLineOption sampleReport("sample-report", "Click Get Sample and Analyze TS and wait for the report.");
     QCommandLineOption estimate("estimate", "Sample, then click Compute Estimated Symbol Rate.");
@@ -185,7 +219,7 @@ int runWithArguments(const QStringList& arguments) {
             return 2;
         }
         QString error;
-        if (!simulation.start(*type, error)) {
+        if (!simulation.start(*type, error, parser.isSet(drift))) {
             QTextStream(stderr) << "tervane: cannot start the simulated device: " << error << "\n";
             return 3;
         }
@@ -252,6 +286,26 @@ int runWithArguments(const QStringList& arguments) {
             planner->PlannerRate->setText(parser.value(plannerRate));
             planner->plan();
             pictured = planner;
+        }
+        if (parser.isSet(monitorHistory))
+            pictured = monitor::ui::pictureMonitorHistory(*formQ, parser.value(monitorHistory).toInt());
+        if (parser.isSet(findDevices)) {
+            if (parser.isSet(simulate) && !addScreenshotNeighbours(simulation)) {
+                destroyForms();
+                return 3;
+            }
+            link::ui::FindDevicesWindow* finder = link::ui::openFindDevices(*formQ);
+            finder->FindPrefix->setText(parser.value(findDevices));
+            constexpr int kSweepWithinMs = 15000;
+            if (finder->startSweep()) processEventsUntil([finder] { return !finder->sweeping(); }, kSweepWithinMs);
+            // A list that nobody answered must not pass for one of devices.
+            if (finder->devices().empty()) {
+                QTextStream(stderr) << "tervane: no device answered for " << parser.value(screenshot) << ": "
+                                    << finder->FindMessage->text() << "\n";
+                destroyForms();
+                return 1;
+            }
+            pictured = finder;
         }
         QApplication::processEvents();
         const QString file = parser.value(screenshot);

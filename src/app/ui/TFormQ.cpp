@@ -1,6 +1,8 @@
 #include "app/ui/TFormQ.h"
 
+#include "link/ui/FindDevicesWindow.h"
 #include "link/ui/VerifiedProgramming.h"
+#include "monitor/ui/MonitorHistoryWindow.h"
 #include "ts/ui/ChannelPlannerWindow.h"
 #include "ts/ui/LastSample.h"
 #include "app/ui/ProgramState.h"
@@ -132,6 +134,8 @@ void TFormQ::createMenus() {
     connect(planner, &QAction::triggered, this, [this] { ts::ui::openChannelPlanner(*this); });
     ts::ui::addSampleActions(*this, TSAnalyzer1);
     link::ui::verifiedProgramming(*this);
+    link::ui::addFindDevicesItem(*this);
+    monitor::ui::addMonitorHistoryAction(*this);
 }
 
 void TFormQ::connectHandlers() {
