@@ -18,6 +18,7 @@
 #include <ctime>
 #include <QPixmap>
 #include <QTextStream>
+#include <memory>
 #include <optional>
 
 namespace tervane::app {
@@ -101,8 +102,8 @@ int runTervane(int argc, char** argv) {
         return 2;
     }
 
-    createForms();
-    TFormQ* formQ = forms().FormQ;
+    auto windows = std::make_unique<Forms>();
+    TFormQ* formQ = windows->FormQ;
     if (parser.isSet(simulate)) simulation.attach(*formQ);
     formQ->show();
 
@@ -134,7 +135,7 @@ int runTervane(int argc, char** argv) {
         QApplication::processEvents();
         const QString file = parser.value(screenshot);
         const bool saved = pictured->grab().save(file, "PNG");
-        destroyForms();
+        windows.reset();
         if (!saved) {
             QTextStream(stderr) << "tervane: cannot write " << file << "\n";
             return 3;
@@ -148,12 +149,12 @@ int runTervane(int argc, char** argv) {
         clock_gettime(CLOCK_REALTIME, &shownAt);
         QTextStream(stdout) << "shown_at_ns=" << (qint64(shownAt.tv_sec) * 1000000000 + shownAt.tv_nsec)
                             << " rss_kb=" << residentKilobytes() << "\n";
-        destroyForms();
+        windows.reset();
         return 0;
     }
 
     const int result = application.exec();
-    destroyForms();
+    windows.reset();
     return result;
 }
 
