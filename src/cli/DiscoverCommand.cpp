@@ -4,6 +4,7 @@
 #include "cli/CommandContext.h"
 #include "cli/DeviceOutput.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "device/DeviceCatalogue.h"
 #include "link/ControllerAddress.h"
 #include "link/Datagrams.h"
@@ -54,6 +55,19 @@ nlohmann::ordered_json deviceJson(const link::DiscoveredDevice& d) {
 }
 
 } // namespace
+
+void printDiscoveryJson(std::ostream& out, const DiscoverySummary& summary, const std::vector<link::DiscoveredDevice>& devices) {
+    nlohmann::ordered_json j;
+    j["prefix"] = summary.range.prefix;
+    j["from"] = summary.range.from;
+    j["to"] = summary.range.to;
+    j["port"] = summary.port;
+    j["asked"] = summary.asked;
+    j["send_failures"] = summary.sendFailures;
+    j["devices"] = nlohmann::ordered_json::array();
+    for (const auto& d : devices) j["devices"].push_back(deviceJson(d));
+    printJson(out, j);
+}
 
 void printDiscoveredDevices(std::ostream& out, const std::vector<link::DiscoveredDevice>& devices) {
     out << std::left << std::setw(16) << "Address" << std::setw(9) << "Model" << std::setw(8) << "Serial"
@@ -107,16 +121,7 @@ int DiscoverCommand::run(CommandContext& context) {
         std::count_if(devices.begin(), devices.end(), [](const auto& d) { return d.knownHead && !d.late; }));
     const std::string swept = range.prefix + std::to_string(range.from) + " to " + range.prefix + std::to_string(range.to);
     if (context.options().json) {
-        nlohmann::ordered_json j;
-        j["prefix"] = range.prefix;
-        j["from"] = range.from;
-        j["to"] = range.to;
-        j["port"] = context.controllerPort();
-        j["asked"] = sweep.asked();
-        j["send_failures"] = sweep.sendFailures();
-        j["devices"] = nlohmann::ordered_json::array();
-        for (const auto& d : devices) j["devices"].push_back(deviceJson(d));
-        context.out() << j.dump() << '\n';
+        printDiscoveryJson(context.out(), {range, context.controllerPort(), sweep.asked(), sweep.sendFailures()}, devices);
     } else {
         printDiscoveredDevices(context.out(), devices);
         context.out() << devices.size() << " of " << sweep.asked() << " addresses answered (" << swept << ")\n";

@@ -1,5 +1,7 @@
 #include "cli/WatchOutput.h"
 
+#include "cli/JsonOutput.h"
+
 #include <cstdio>
 
 namespace tervane::cli {
@@ -57,7 +59,8 @@ nlohmann::ordered_json readingJson(const monitor::Reading& r) {
 void printReadingLine(std::ostream& out, const monitor::Reading& r, const monitor::AlarmThresholds& thresholds,
                       bool json) {
     if (json) {
-        out << readingJson(r).dump() << std::endl;
+        printJson(out, readingJson(r));
+        out.flush(); // one line per reading, as it happens, also into a pipe
         return;
     }
     out << monitor::formatIsoTime(r.time) << "  " << r.address << ':' << r.port << "  QAM " << r.module << "  ";
@@ -89,7 +92,8 @@ void printLateLine(std::ostream& out, const monitor::Reading& of, const LateAnsw
         j["request_time"] = monitor::formatIsoTime(of.time);
         j["bytes"] = late.bytes;
         j["after_s"] = late.afterSeconds;
-        out << j.dump() << std::endl;
+        printJson(out, j);
+        out.flush();
         return;
     }
     out << monitor::formatIsoTime(now) << "  " << of.address << ':' << of.port << "  QAM " << of.module << "  " << what

@@ -4,17 +4,27 @@
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/SimulationSession.h"
+#include "app/ui/WindowState.h"
+#include "calibration/ui/TFormCal.h"
+#include "link/ui/TFormRA.h"
 #include "link/ui/VerifiedProgramming.h"
 #include "ts/ui/ChannelPlannerWindow.h"
+#include "ts/ui/TsDetailsWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QFile>
+#include <QUdpSocket>
+#include <functional>
 #include <ctime>
 #include <QPixmap>
 #include <QTextStream>
@@ -40,18 +50,87 @@ std::optional<std::uint16_t> parseTypeCode(const QStringList& positional) {
     return static_cast<std::uint16_t>(value);
 }
 
+// Keeps the events flowing until done() or the time is up; false when the time ran out.
+bool processEventsUntil(const std::function<bool()>& done, int withinMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() >= withinMs) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// A UDP port nobody holds now. A picture run against the simulated device sends and samples
+// on it instead of the fixed 56789, so it never competes with an open window or a test
+// (the build takes the manuals' pictures while other builds may run their tests).
+std::uint16_t freeLocalPort() {
+    QUdpSocket probe;
+    if (!probe.bind(QHostAddress::AnyIPv4, 0)) return 0;
+    return probe.localPort();
+}
+
+int runWithArguments(const QStringList& arguments);
+
+// One picture run per line of the list, in this process: the program starts once for all
+// the manuals' pictures. Empty lines and lines starting with # are skipped.
+int runScreenshotList(const QString& path) {
+    QFile list(path);
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream(stderr) << "tervane: cannot read " << path << "\n";
+        return 3;
+    }
+    const QString program = QApplication::arguments().value(0, QStringLiteral("tervane"));
+    int lineNumber = 0;
+    for (const QByteArray& raw : list.readAll().split('\n')) {
+        ++lineNumber;
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        const QStringList arguments = QProcess::splitCommand(line);
+        // Every line must end in a picture: a line may neither open the window for good nor
+        // start another list.
+        if (!arguments.contains(QStringLiteral("--screenshot")) ||
+            arguments.contains(QStringLiteral("--screenshot-list"))) {
+            QTextStream(stderr) << "tervane: " << path << ":" << lineNumber
+                                << ": each line needs --screenshot FILE and no --screenshot-list\n";
+            return 2;
+        }
+        const int result = runWithArguments(QStringList{program} + arguments);
+        if (result != 0) {
+            QTextStream(stderr) << "tervane: " << path << ":" << lineNumber << ": picture not taken\n";
+            return result;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int runTervane(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("tervane");
     QApplication::setApplicationVersion("1.03");
+    return runWithArguments(QApplication::arguments());
+}
+
+namespace {
+
+int runWithArguments(const QStringList& arguments) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Control software for DVB-C QAM modulators behind a QV-Net controller.");
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption screenshot("screenshot", "Start up, render the main window to FILE (PNG) and exit.", "FILE");
+    const QCommandLineOption screenshot(
+        "screenshot",
+        "Start up, render the main window to FILE (PNG) and exit. With --simulate the run uses a free local UDP "
+        "port instead of 56789.",
+        "FILE");
+    const QCommandLineOption screenshotList("screenshot-list",
+                                            "Take one picture per line of FILE, each line holding the options of "
+                                            "one --screenshot run, in a single start of the program.",
+                                            "FILE");
     const QCommandLineOption reveal("reveal", "With --screenshot: click the start picture first.");
     const QCommandLineOption simulate("simulate",
                                       "Start a simulated device on 127.0.0.1 and point the controller address at it.");
@@ -73,6 +152,19 @@ int runTervane(int argc, char** argv) {
     plannerRate.setFlags(QCommandLineOption::HiddenFromHelp);
     QCommandLineOption programFirst("program", "Click Read from Device and wait for the answers.");
     programFirst.setFlags(QCommandLineOption::HiddenFromHelp);
+    // Hidden: with --screenshot, more steps before the picture (in this order): ask the
+    // device who it is and read its settings; sample the input stream; compute the estimate; render the TS Details
+    // window or the calibration platform instead of the main window.
+    QCommandLineOption queryFirst("query", "Click Query, then Read from Device, and wait for the answers.");
+    QCommandLineOption sampleReport("sample-report", "Click Get Sample and Analyze TS and wait for the report.");
+    QCommandLineOption estimate("estimate", "Sample, then click Compute Estimated Symbol Rate.");
+    QCommandLineOption tsDetails("ts-details", "Sample, then open TS Details and render it.");
+    QCommandLineOption calibrationPlatform("calibration", "Open the calibration platform, read the device, render it.");
+    for (QCommandLineOption* o : {&queryFirst, &sampleReport, &estimate, &tsDetails, &calibrationPlatform}) {
+        o->setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(*o);
+    }
+    parser.addOption(screenshotList);
     parser.addOption(plannerRate);
     parser.addOption(programFirst);
     parser.addOption(screenshot);
@@ -82,7 +174,8 @@ int runTervane(int argc, char** argv) {
     parser.addOption(mode);
     parser.addOption(simulate);
     parser.addPositionalArgument("TYPE", "With --simulate: the simulated device's type code (default 315).", "[TYPE]");
-    parser.process(application);
+    parser.process(arguments);
+    if (parser.isSet(screenshotList)) return runScreenshotList(parser.value(screenshotList));
 
     // Declared before the windows so the device outlives them.
     SimulationSession simulation;
@@ -108,24 +201,53 @@ int runTervane(int argc, char** argv) {
     formQ->show();
 
     if (parser.isSet(screenshot)) {
+        if (parser.isSet(simulate)) {
+            if (const std::uint16_t port = freeLocalPort()) {
+                windows->FormRA->setLocalPort(port);
+                formQ->state().streamPort = port; // the device streams where the window listens
+            }
+        }
+        constexpr int kAnswersWithinMs = 3000;
         if (parser.isSet(reveal)) formQ->ClickHere_Picture();
         if (parser.isSet(typeRow)) formQ->viewTypeItemClicked(parser.value(typeRow).toInt(), parser.isSet(pcr));
+        const auto clickReadOrLoad = [formQ] {
+            formQ->Button10->click();
+            processEventsUntil(
+                [formQ] { return !formQ->Timer4->isActive() && !link::ui::verifiedProgramming(*formQ).pending(); },
+                kAnswersWithinMs);
+        };
+        if (parser.isSet(queryFirst)) {
+            formQ->Button9->click();
+            processEventsUntil([formQ] { return !formQ->Timer1->isActive(); }, kAnswersWithinMs);
+            // A picture of a device that never answered must not pass for one that did.
+            if (!formQ->Label39->text().contains(QStringLiteral("QV-"))) {
+                QTextStream(stderr) << "tervane: no answer to Query for " << parser.value(screenshot) << ": "
+                                    << formQ->Label41->text() << "\n";
+                windows.reset();
+                return 1;
+            }
+            clickReadOrLoad(); // still in Reading Mode: memory 0 takes the device's settings
+        }
         if (parser.value(mode) == "programming") {
             formQ->modeGroup->setDown(formQ->SpeedButton2);
             formQ->modeSwitch();
         }
-        if (parser.isSet(programFirst)) {
-            formQ->Button10->click();
-            constexpr int kAnswersWithinMs = 3000;
-            QElapsedTimer waited;
-            waited.start();
-            while (waited.elapsed() < kAnswersWithinMs &&
-                   (formQ->Timer4->isActive() || link::ui::verifiedProgramming(*formQ).pending())) {
-                QApplication::processEvents(QEventLoop::AllEvents, 20);
-                QThread::msleep(5);
-            }
-        }
+        if (parser.isSet(programFirst)) clickReadOrLoad();
+        // The sampling run blocks until its report is shown.
+        if (parser.isSet(sampleReport) || parser.isSet(estimate) || parser.isSet(tsDetails)) formQ->Button2->click();
+        if (parser.isSet(estimate)) formQ->Button3->click();
         QWidget* pictured = formQ;
+        if (parser.isSet(tsDetails)) {
+            if (QAction* details = formQ->findChild<QAction*>(QStringLiteral("TSDetails1"))) details->trigger();
+            if (auto* window = formQ->findChild<ts::ui::TsDetailsWindow*>()) pictured = window;
+        }
+        if (parser.isSet(calibrationPlatform)) {
+            calibration::TFormCal* platform = windows->FormCal;
+            platform->confirmOpen = [] { return true; };
+            formQ->Button4->click();
+            processEventsUntil([formQ] { return !formQ->Timer4->isActive(); }, kAnswersWithinMs);
+            pictured = platform;
+        }
         if (parser.isSet(plannerRate)) {
             ts::ui::ChannelPlannerWindow* planner = ts::ui::openChannelPlanner(*formQ);
             planner->PlannerRate->setText(parser.value(plannerRate));
@@ -153,9 +275,10 @@ int runTervane(int argc, char** argv) {
         return 0;
     }
 
-    const int result = application.exec();
+    const int result = QApplication::exec();
     windows.reset();
     return result;
 }
 
+} // namespace
 } // namespace tervane::app

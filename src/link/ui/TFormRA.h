@@ -59,6 +59,8 @@ public:
 
     // The local port of both servers; fixed at 56789 for the program.
     std::uint16_t localPort() const { return m_localPort; }
+    // Only for a picture run against the simulated device, before anything is sent.
+    void setLocalPort(std::uint16_t port) { m_localPort = port; }
 
 private:
     void FormRA_OnCreate();
