@@ -1,6 +1,6 @@
-#include "rivulet/MappedBlock.h"
+#include "MappedBlock.h"
 
-#include "rivulet/SystemError.h"
+#include "SystemError.h"
 
 #include <sys/mman.h>
 

@@ -6,7 +6,7 @@
 // line, so the word the two threads hand a slot over with never shares a line with the
 // slot the other thread works on.
 
-#include "rivulet/SlotState.h"
+#include "SlotState.h"
 
 #include <cstdint>
 

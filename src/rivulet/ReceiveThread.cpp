@@ -1,6 +1,6 @@
-#include "rivulet/ReceiveThread.h"
+#include "ReceiveThread.h"
 
-#include "rivulet/SystemError.h"
+#include "SystemError.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -5,9 +5,9 @@
 // socket ran dry it pauses a moment, so that it wakes once per few datagrams, not per datagram.
 // A zero-length datagram or one longer than a slot is skipped and reception goes on.
 
-#include "rivulet/ReceiveBuffer.h"
-#include "rivulet/Socket.h"
-#include "rivulet/Thread.h"
+#include "ReceiveBuffer.h"
+#include "Socket.h"
+#include "Thread.h"
 
 #include <sys/socket.h>
 

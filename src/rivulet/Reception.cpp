@@ -1,6 +1,6 @@
-#include "rivulet/Reception.h"
+#include "Reception.h"
 
-#include "rivulet/SystemError.h"
+#include "SystemError.h"
 
 #include <algorithm>
 #include <cstring>

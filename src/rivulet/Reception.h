@@ -2,9 +2,9 @@
 // One running reception: the ring, the socket and the receive thread, plus the caller's
 // read position and the time limit. Construction starts it, destruction stops and frees it.
 
-#include "rivulet/ReceiveThread.h"
-#include "rivulet/SlotRing.h"
-#include "rivulet/Socket.h"
+#include "ReceiveThread.h"
+#include "SlotRing.h"
+#include "Socket.h"
 
 #include <cstdint>
 #include <memory>

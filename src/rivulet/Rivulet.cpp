@@ -1,9 +1,9 @@
 // The three exports. Each one ends in a catch-all: no exception leaves the library.
 
-#include "rivulet/Rivulet.h"
+#include "Rivulet.h"
 
-#include "rivulet/Reception.h"
-#include "rivulet/SystemError.h"
+#include "Reception.h"
+#include "SystemError.h"
 
 #include <cerrno>
 #include <memory>

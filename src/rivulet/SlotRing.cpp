@@ -1,6 +1,6 @@
-#include "rivulet/SlotRing.h"
+#include "SlotRing.h"
 
-#include "rivulet/SystemError.h"
+#include "SystemError.h"
 
 #include <limits>
 #include <new>

@@ -2,8 +2,8 @@
 // The ring: one contiguous data block of slotSize x slotCount bytes and the slot objects
 // that hand each part of it over between the receive thread and the caller.
 
-#include "rivulet/MappedBlock.h"
-#include "rivulet/ReceiveBuffer.h"
+#include "MappedBlock.h"
+#include "ReceiveBuffer.h"
 
 #include <cstddef>
 #include <cstdint>

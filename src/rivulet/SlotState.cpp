@@ -1,4 +1,4 @@
-#include "rivulet/SlotState.h"
+#include "SlotState.h"
 
 #include <linux/futex.h>
 #include <sys/syscall.h>

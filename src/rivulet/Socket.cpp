@@ -1,6 +1,6 @@
-#include "rivulet/Socket.h"
+#include "Socket.h"
 
-#include "rivulet/SystemError.h"
+#include "SystemError.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The reception's IPv4 datagram socket, closed on destruction.
 
-#include "rivulet/FileDescriptor.h"
+#include "FileDescriptor.h"
 
 #include <cstdint>
 

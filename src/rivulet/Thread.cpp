@@ -1,6 +1,6 @@
-#include "rivulet/Thread.h"
+#include "Thread.h"
 
-#include "rivulet/SystemError.h"
+#include "SystemError.h"
 
 #include <sched.h>
 

@@ -86,39 +86,16 @@ RunResult runTervanectlWithFileSizeLimit(const std::vector<std::string>& argumen
     return runChild(arguments, 20000, limitBytes);
 }
 
-std::uint16_t freeUdpPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t length = sizeof a;
-    std::uint16_t port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-        port = ntohs(a.sin_port);
-    if (fd >= 0) close(fd);
-    return port;
-}
-
 // Free answer and stream ports, so no test ever takes the window's fixed port 56789.
 std::vector<std::string> loopbackOptions(std::uint16_t simPort) {
-    return {"--address", "127.0.0.1", "--port", std::to_string(simPort), "--local-port", std::to_string(freeUdpPort()),
-            "--ts-port", std::to_string(freeUdpPort())};
+    return {"--address", "127.0.0.1", "--port", std::to_string(simPort), "--local-port", std::to_string(freeLoopbackPort()),
+            "--ts-port", std::to_string(freeLoopbackPort())};
 }
 
 std::vector<std::uint8_t> qvNet(std::initializer_list<std::uint8_t> tail) {
     std::vector<std::uint8_t> d = {'Q', 'V', '-', 'N', 'e', 't'};
     for (std::uint8_t b : tail) d.push_back(b);
     return d;
-}
-
-std::vector<std::uint8_t> ascii(const std::string& text) { return {text.begin(), text.end()}; }
-
-std::vector<std::uint8_t> concat(std::initializer_list<std::vector<std::uint8_t>> parts) {
-    std::vector<std::uint8_t> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
 }
 
 } // namespace tervane::clitest

@@ -2,6 +2,9 @@
 // Runs the real tervanectl as a child process with a bounded wait, and finds free local
 // UDP ports on 127.0.0.1 so tests never touch the window's port and can run in parallel.
 
+#include "support/Bytes.h"
+#include "support/UdpProbe.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -24,15 +27,14 @@ RunResult runTervanectl(const std::vector<std::string>& arguments, int timeoutMs
 // fails as on a full disk (EFBIG), without a full disk and without root.
 RunResult runTervanectlWithFileSizeLimit(const std::vector<std::string>& arguments, long long limitBytes);
 
-// A UDP port on 127.0.0.1 that was free a moment ago.
-std::uint16_t freeUdpPort();
+using testsupport::ascii;
+using testsupport::concat;
+using testsupport::freeLoopbackPort;
 
 // The options every networked test passes: loopback controller, its port, a free local port.
 std::vector<std::string> loopbackOptions(std::uint16_t simPort);
 
 // "QV-Net" followed by the given bytes: datagrams written out by hand.
 std::vector<std::uint8_t> qvNet(std::initializer_list<std::uint8_t> tail);
-std::vector<std::uint8_t> ascii(const std::string& text);
-std::vector<std::uint8_t> concat(std::initializer_list<std::vector<std::uint8_t>> parts);
 
 } // namespace tervane::clitest

@@ -4,6 +4,8 @@
 
 #include "CliHarness.h"
 #include "sim/SimulatedDevice.h"
+#include "support/DocumentedDatagrams.h"
+#include "support/Simulator.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 
 using namespace tervane;
 using namespace tervane::clitest;
+using namespace tervane::testsupport;
 using namespace std::chrono_literals;
 
 namespace {
@@ -21,14 +24,12 @@ class DeviceCommands : public ::testing::Test {
 protected:
     void startDevice(std::uint16_t typeCode = 315) {
         sim::SimOptions options;
-        options.port = 0;
         options.typeCode = typeCode;
         options.serial = 4660;
         options.versionMajor = 3;
         options.versionMinor = 7;
         options.resetSilenceMs = 100;
-        m_device = std::make_unique<sim::SimulatedDevice>(options);
-        ASSERT_TRUE(m_device->start());
+        m_device = startSimulator(options);
     }
     void SetUp() override { startDevice(); }
 
@@ -55,7 +56,7 @@ TEST_F(DeviceCommands, QuerySendsTheHeadAloneFromTheLocalPortAndReportsTheDevice
     const RunResult r = run({"query", "--json"});
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     ASSERT_EQ(m_device->received().size(), 1u);
-    EXPECT_EQ(m_device->received()[0].bytes, qvNet({}));
+    EXPECT_EQ(m_device->received()[0].bytes, queryRequest());
     EXPECT_EQ(m_device->received()[0].peerPort, m_localPort);
     const auto j = r.json();
     EXPECT_EQ(j["type"], 315);
@@ -79,14 +80,8 @@ TEST_F(DeviceCommands, InputStoreAndTsOffSendTheirDatagramsInOrder) {
     EXPECT_EQ(off.json()["message"], "Switched off transport stream transmitting !");
     ASSERT_EQ(run({"input", "none"}).exitStatus, 0);
 
-    const auto setOut = ascii("SetOut1");
     const std::vector<std::vector<std::uint8_t>> expected = {
-        concat({qvNet({0x11, 0x02, 0x04, 0x00, 0x00}), setOut}),
-        concat({qvNet({0x11, 0x01, 0x04, 0xFF, 0xFF}), setOut}),
-        concat({qvNet({0x11, 0x81, 0xFF, 0xFF, 0xFF}), ascii("StoreSe")}),
-        concat({qvNet({0x01, 0x00}), ascii("Donot Send TS"), {0xDD, 0xD5, 0x00, 0x00}}),
-        concat({qvNet({0x11, 0x02, 0x00, 0x00, 0x00}), setOut}),
-        concat({qvNet({0x11, 0x01, 0x00, 0xFF, 0xFF}), setOut}),
+        selectStep1(0x04), selectStep2(0x04), storeRequest(), tsOffRequest(), selectStep1(0x00), selectStep2(0x00),
     };
     EXPECT_EQ(sent(), expected);
 }
@@ -104,7 +99,7 @@ TEST_F(DeviceCommands, ProgramSendsLoadDataAndReadBringsTheSettingsBackIntoMemor
 
     const auto datagrams = sent();
     ASSERT_EQ(datagrams.size(), 2u);
-    const auto head = concat({qvNet({0x18, 0x07}), ascii(" Load Data"), ascii("E5"), {0x01}, ascii(" QAM  modulator - pgm")});
+    const auto head = loadDataHead(1);
     for (const auto& d : datagrams) {
         ASSERT_EQ(d.size(), 1042u);
         EXPECT_TRUE(std::equal(head.begin(), head.end(), d.begin()));
@@ -122,7 +117,7 @@ TEST_F(DeviceCommands, ProgramSendsLoadDataAndReadBringsTheSettingsBackIntoMemor
     m_device->clearReceived();
     const RunResult read = run({"read", "--json"});
     ASSERT_EQ(read.exitStatus, 0) << read.err;
-    EXPECT_EQ(sent(), std::vector<std::vector<std::uint8_t>>{concat({qvNet({0x09, 0x07}), ascii(" Read Data")})});
+    EXPECT_EQ(sent(), std::vector<std::vector<std::uint8_t>>{readDataRequest()});
     const auto j = read.json();
     EXPECT_EQ(j["module"], 1);
     EXPECT_EQ(j["type_row"], 5);
@@ -189,7 +184,7 @@ TEST_F(DeviceCommands, ResetSendsItsDatagramAndWaitsOutTheLock) {
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_GE(std::chrono::steady_clock::now() - started, 5s);
     EXPECT_EQ(r.out, "Connection brake ... OK !\nReset process finished !\n");
-    EXPECT_EQ(sent(), std::vector<std::vector<std::uint8_t>>{concat({qvNet({0xFF, 0x00}), ascii("Reset  RQV")})});
+    EXPECT_EQ(sent(), std::vector<std::vector<std::uint8_t>>{resetRequest()});
 }
 
 TEST_F(DeviceCommands, ABusyLocalPortIsALocalFailure) {

@@ -3,6 +3,7 @@
 // marked, and the refusals of a bad range. Only ever 127.0.0.x is swept.
 
 #include "CliHarness.h"
+#include "support/DocumentedDatagrams.h"
 #include "support/SimulatorRack.h"
 #include "support/TempDir.h"
 
@@ -27,7 +28,7 @@ protected:
     }
 
     RunResult discover(const std::vector<std::string>& args) {
-        m_localPort = freeUdpPort();
+        m_localPort = freeLoopbackPort();
         std::vector<std::string> all = {"--port", std::to_string(m_rack.port()), "--local-port",
                                         std::to_string(m_localPort), "--workdir", m_folder.path(), "discover"};
         all.insert(all.end(), args.begin(), args.end());
@@ -49,7 +50,7 @@ TEST_F(Discover, ListsEveryAnsweringAddressInOrderWithWrongHeadAndLateAnswerMark
     for (std::size_t i = 0; i < m_rack.size(); ++i) {
         const auto received = m_rack.device(i).received();
         ASSERT_EQ(received.size(), 1u) << "device " << i;
-        EXPECT_EQ(received[0].bytes, qvNet({}));
+        EXPECT_EQ(received[0].bytes, testsupport::queryRequest());
         EXPECT_EQ(received[0].peerPort, m_localPort);
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "CliHarness.h"
 #include "sim/SimulatedDevice.h"
+#include "support/DocumentedDatagrams.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 using namespace tervane;
 using namespace tervane::clitest;
+using tervane::testsupport::startSamplingRequest;
+using tervane::testsupport::stopSamplingRequest;
 
 namespace {
 
@@ -129,7 +132,7 @@ TEST(SampleCommands, SampleAsksForTheStreamOnTheStreamPortAndSavesWhatCame) {
     options.stream.tsId = 0x0BEE;
     sim::SimulatedDevice device(options);
     ASSERT_TRUE(device.start());
-    const std::uint16_t tsPort = freeUdpPort();
+    const std::uint16_t tsPort = freeLoopbackPort();
     std::vector<std::string> args = loopbackOptions(device.port());
     *(std::find(args.begin(), args.end(), "--ts-port") + 1) = std::to_string(tsPort);
     args.insert(args.end(), {"--workdir", folder.path(), "sample", "--save",
@@ -144,9 +147,8 @@ TEST(SampleCommands, SampleAsksForTheStreamOnTheStreamPortAndSavesWhatCame) {
 
     const auto received = device.received();
     ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[0].bytes, concat({qvNet({0x02, 0x00}), ascii("Send TS to Me"),
-                                         {std::uint8_t(tsPort >> 8), std::uint8_t(tsPort & 0xFF), 0x00, 0x00}}));
-    EXPECT_EQ(received[1].bytes, concat({qvNet({0x01, 0x00}), ascii("Do not Send TS   ")}));
+    EXPECT_EQ(received[0].bytes, startSamplingRequest(tsPort));
+    EXPECT_EQ(received[1].bytes, stopSamplingRequest());
     EXPECT_FALSE(device.streaming());
 
     // The saved datagrams give the same analysis again.
@@ -169,7 +171,7 @@ TEST(SampleCommands, AFailedHandshakeStillStopsTheStream) {
     EXPECT_EQ(r.exitStatus, 1) << r.err;
     const auto received = device.received();
     ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[1].bytes, concat({qvNet({0x01, 0x00}), ascii("Do not Send TS   ")}));
+    EXPECT_EQ(received[1].bytes, stopSamplingRequest());
     EXPECT_FALSE(device.streaming());
 }
 

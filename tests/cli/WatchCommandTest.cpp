@@ -33,7 +33,7 @@ std::unique_ptr<sim::SimulatedDevice> startDevice(std::uint32_t address, void (*
 }
 
 std::vector<std::string> watchOptions(const std::string& address, std::uint16_t port, const std::string& workdir) {
-    return {"--address", address, "--port", std::to_string(port), "--local-port", std::to_string(freeUdpPort()),
+    return {"--address", address, "--port", std::to_string(port), "--local-port", std::to_string(freeLoopbackPort()),
             "--workdir", workdir, "--json", "watch"};
 }
 

@@ -22,19 +22,6 @@ TEST(AtomicFile, ReplacesTheFileWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
 }
 
-TEST(AtomicFile, AFailedWriteKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-    testsupport::TempDir dir;
-    const std::string path = dir.file("a.bin");
-    testsupport::writeBytes(path, {7, 7});
-    ::chmod(dir.path().c_str(), 0500);
-    const auto result = common::writeFileAtomically(path, std::vector<std::uint8_t>{1});
-    ::chmod(dir.path().c_str(), 0700);
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.error.empty());
-    EXPECT_EQ(testsupport::readBytes(path), (std::vector<std::uint8_t>{7, 7}));
-}
-
 TEST(AtomicFile, AMissingFolderIsReported) {
     const auto result = common::writeFileAtomically("/nonexistent-folder-xyz/a.bin", std::vector<std::uint8_t>{1});
     EXPECT_FALSE(result.ok);
@@ -74,6 +61,31 @@ TEST(AtomicFile, AFullDiskKeepsTheOldFileAndSaysWhy) {
         EXPECT_EQ(testsupport::readBytes(path), (std::vector<std::uint8_t>{7, 7}));
         EXPECT_EQ(entries(dir.path()), 1u); // no temporary left
     }
+}
+
+// Both ways a save can fail before the rename, also when the tests run as root: the temporary
+// cannot be created beside the file (its name, 7 characters longer, is too long for the folder),
+// and the disk refuses the bytes (through the write seam).
+TEST(AtomicFile, AFailedWriteKeepsTheOldFile) {
+    testsupport::TempDir dir;
+    const std::string longName = dir.file(std::string(250, 'n'));
+    testsupport::writeBytes(longName, {7, 7});
+    const auto noTemporary = common::writeFileAtomically(longName, std::vector<std::uint8_t>{1});
+    EXPECT_FALSE(noTemporary.ok);
+    EXPECT_NE(noTemporary.error.find("cannot create a file beside"), std::string::npos) << noTemporary.error;
+    EXPECT_EQ(testsupport::readBytes(longName), (std::vector<std::uint8_t>{7, 7}));
+
+    const std::string path = dir.file("a.bin");
+    testsupport::writeBytes(path, {7, 7});
+    const common::ScopedWriteFunctionForTesting failing([](int, const void*, std::size_t) -> ssize_t {
+        errno = EIO;
+        return -1;
+    });
+    const auto result = common::writeFileAtomically(path, std::vector<std::uint8_t>{1});
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(std::strerror(EIO)), std::string::npos) << result.error;
+    EXPECT_EQ(testsupport::readBytes(path), (std::vector<std::uint8_t>{7, 7}));
+    EXPECT_EQ(entries(dir.path()), 2u); // no temporary left
 }
 
 TEST(AtomicFile, WritesThroughSymlinksAndKeepsModeAndHardLinks) {

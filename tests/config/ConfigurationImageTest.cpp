@@ -1,5 +1,6 @@
 // The 1000-byte configuration image against vectors written from the block layout.
 #include "config/ConfigurationImage.h"
+#include "support/RfWord.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace {
 
 using settings::Field;
 
-constexpr std::int32_t rf(std::int32_t mhz, std::int32_t khz) { return mhz * 65536 + 1000 + khz; }
+using testsupport::rf;
 
 struct Fixture {
     settings::SettingsSet set;

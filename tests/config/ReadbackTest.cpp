@@ -2,6 +2,7 @@
 #include "config/ConfigurationImage.h"
 #include "config/Readback.h"
 #include "device/DeviceCatalogue.h"
+#include "support/RfWord.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 using settings::Field;
 
-constexpr std::int32_t rf(std::int32_t mhz, std::int32_t khz) { return mhz * 65536 + 1000 + khz; }
+using testsupport::rf;
 
 // A 1032-byte answer: 32 header bytes, then the image.
 struct Answer {

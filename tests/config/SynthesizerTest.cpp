@@ -1,6 +1,7 @@
 // RF synthesizer bytes of every type and the 27 MHz clock synthesizer.
 #include "config/ClockSynthesizer.h"
 #include "config/RfSynthesizer.h"
+#include "support/RfWord.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 using Bytes = std::array<std::uint8_t, 12>;
 
-constexpr std::int32_t rf(std::int32_t mhz, std::int32_t khz) { return mhz * 65536 + 1000 + khz; }
+using testsupport::rf;
 
 struct SynthCase {
     const char* name;

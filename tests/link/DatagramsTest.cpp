@@ -1,36 +1,28 @@
 #include "link/ControllerAddress.h"
 #include "link/Datagrams.h"
+#include "support/DocumentedDatagrams.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 using namespace tervane::link;
-
-namespace {
-Datagram bytes(const std::string& text) { return Datagram(text.begin(), text.end()); }
-Datagram concat(std::initializer_list<Datagram> parts) {
-    Datagram out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-} // namespace
+using namespace tervane::testsupport;
 
 TEST(Datagrams, EveryControlCommandHasItsExactBytes) {
-    EXPECT_EQ(buildQueryDatagram(), bytes("QV-Net"));
-    EXPECT_EQ(buildResetDatagram(), concat({bytes("QV-Net"), {0xFF, 0x00}, bytes("Reset  RQV")}));
-    EXPECT_EQ(buildInputSelectorStep1Datagram(4), concat({bytes("QV-Net"), {0x11, 0x02, 0x04, 0x00, 0x00}, bytes("SetOut1")}));
-    EXPECT_EQ(buildInputSelectorStep2Datagram(8), concat({bytes("QV-Net"), {0x11, 0x01, 0x08, 0xFF, 0xFF}, bytes("SetOut1")}));
-    EXPECT_EQ(buildStoreOutputSelectorDatagram(), concat({bytes("QV-Net"), {0x11, 0x81, 0xFF, 0xFF, 0xFF}, bytes("StoreSe")}));
-    EXPECT_EQ(buildTsOffDatagram(), concat({bytes("QV-Net"), {0x01, 0x00}, bytes("Donot Send TS"), {0xDD, 0xD5, 0x00, 0x00}}));
-    EXPECT_EQ(buildReadDataDatagram(), concat({bytes("QV-Net"), {0x09, 0x07}, bytes(" Read Data")}));
+    EXPECT_EQ(buildQueryDatagram(), queryRequest());
+    EXPECT_EQ(buildResetDatagram(), resetRequest());
+    EXPECT_EQ(buildInputSelectorStep1Datagram(4), selectStep1(0x04));
+    EXPECT_EQ(buildInputSelectorStep2Datagram(8), selectStep2(0x08));
+    EXPECT_EQ(buildStoreOutputSelectorDatagram(), storeRequest());
+    EXPECT_EQ(buildTsOffDatagram(), tsOffRequest());
+    EXPECT_EQ(buildReadDataDatagram(), readDataRequest());
     EXPECT_EQ(buildReadDataDatagram().size(), 18u);
     EXPECT_EQ(buildTsOffDatagram().size(), 25u);
 }
 
 TEST(Datagrams, SamplingCommandsCarryTheStreamPortHighByteFirst) {
-    EXPECT_EQ(buildStartSamplingDatagram(56789),
-              concat({bytes("QV-Net"), {0x02, 0x00}, bytes("Send TS to Me"), {0xDD, 0xD5, 0x00, 0x00}}));
-    EXPECT_EQ(buildStopSamplingDatagram(), concat({bytes("QV-Net"), {0x01, 0x00}, bytes("Do not Send TS   ")}));
+    EXPECT_EQ(buildStartSamplingDatagram(56789), startSamplingRequest(56789));
+    EXPECT_EQ(buildStopSamplingDatagram(), stopSamplingRequest());
 }
 
 TEST(Datagrams, LoadDataFramesTheImageBehindA42ByteHead) {
@@ -38,8 +30,7 @@ TEST(Datagrams, LoadDataFramesTheImageBehindA42ByteHead) {
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
     const Datagram d = buildLoadDataDatagram(3, image);
     ASSERT_EQ(d.size(), 1042u);
-    const Datagram head = concat({bytes("QV-Net"), {0x18, 0x07}, bytes(" Load Data"), bytes("E5"), {0x03},
-                                  bytes(" QAM  modulator - pgm")});
+    const Datagram head = loadDataHead(3);
     ASSERT_EQ(head.size(), 42u);
     EXPECT_TRUE(std::equal(head.begin(), head.end(), d.begin()));
     EXPECT_TRUE(std::equal(image.begin(), image.end(), d.begin() + 42));

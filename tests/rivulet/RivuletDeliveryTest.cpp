@@ -23,8 +23,8 @@ TEST_F(RivuletDelivery, BurstLargerThanTheRingArrivesCompleteAndInOrder) {
     constexpr std::uint32_t kDatagrams = 150; // the ring holds 16, the socket buffer the rest
     const Started s = startOnFreePort(1460, kSlots, RIVULET_INFINITE);
     ASSERT_EQ(s.result, 0);
-    LoopbackSender sender(s.port);
-    for (std::uint32_t n = 0; n < kDatagrams; ++n) ASSERT_TRUE(sender.send(numbered(n, 1460)));
+    UdpProbe sender;
+    for (std::uint32_t n = 0; n < kDatagrams; ++n) ASSERT_TRUE(sender.send(s.port, numbered(n, 1460)));
 
     std::vector<std::uint8_t> buffer(2000);
     for (std::uint32_t n = 0; n < kDatagrams; ++n) {
@@ -39,9 +39,9 @@ TEST_F(RivuletDelivery, BurstLargerThanTheRingArrivesCompleteAndInOrder) {
 TEST_F(RivuletDelivery, ShortCapacityCutsTheDatagramAndTheNextCallGetsTheNextOne) {
     const Started s = startOnFreePort(2000, 8, RIVULET_INFINITE);
     ASSERT_EQ(s.result, 0);
-    LoopbackSender sender(s.port);
-    ASSERT_TRUE(sender.send(numbered(1, 1460)));
-    ASSERT_TRUE(sender.send(numbered(2, 300)));
+    UdpProbe sender;
+    ASSERT_TRUE(sender.send(s.port, numbered(1, 1460)));
+    ASSERT_TRUE(sender.send(s.port, numbered(2, 300)));
 
     std::vector<std::uint8_t> buffer(1000, 0xEE);
     ASSERT_EQ(receive(buffer.data(), 1000, 2000), 1000);
@@ -55,11 +55,11 @@ TEST_F(RivuletDelivery, ShortCapacityCutsTheDatagramAndTheNextCallGetsTheNextOne
 TEST_F(RivuletDelivery, EmptyAndOversizedDatagramsAreSkippedAndReceptionGoesOn) {
     const Started s = startOnFreePort(100, 4, RIVULET_INFINITE);
     ASSERT_EQ(s.result, 0);
-    LoopbackSender sender(s.port);
-    ASSERT_TRUE(sender.send(numbered(1, 100)));  // exactly a slot
-    ASSERT_TRUE(sender.send({}));
-    ASSERT_TRUE(sender.send(numbered(2, 101))); // one byte too long for a slot
-    ASSERT_TRUE(sender.send(numbered(3, 40)));
+    UdpProbe sender;
+    ASSERT_TRUE(sender.send(s.port, numbered(1, 100)));  // exactly a slot
+    ASSERT_TRUE(sender.send(s.port, {}));
+    ASSERT_TRUE(sender.send(s.port, numbered(2, 101))); // one byte too long for a slot
+    ASSERT_TRUE(sender.send(s.port, numbered(3, 40)));
 
     std::vector<std::uint8_t> buffer(200);
     ASSERT_EQ(receive(buffer.data(), 200, 2000), 100);
@@ -72,13 +72,13 @@ TEST_F(RivuletDelivery, EmptyAndOversizedDatagramsAreSkippedAndReceptionGoesOn) 
 TEST_F(RivuletDelivery, BadDatagramsAmongAWaitingBatchLeaveNoHoleInTheRing) {
     const Started s = startOnFreePort(100, 16, RIVULET_INFINITE);
     ASSERT_EQ(s.result, 0);
-    LoopbackSender sender(s.port);
+    UdpProbe sender;
     std::vector<std::uint32_t> good;
     for (std::uint32_t n = 0; n < 60; ++n) { // all waiting before the first read: a few batches
-        if (n % 5 == 1) ASSERT_TRUE(sender.send({}));
-        else if (n % 7 == 3) ASSERT_TRUE(sender.send(numbered(n, 101)));
+        if (n % 5 == 1) ASSERT_TRUE(sender.send(s.port, {}));
+        else if (n % 7 == 3) ASSERT_TRUE(sender.send(s.port, numbered(n, 101)));
         else {
-            ASSERT_TRUE(sender.send(numbered(n, 20 + n)));
+            ASSERT_TRUE(sender.send(s.port, numbered(n, 20 + n)));
             good.push_back(n);
         }
     }
@@ -100,12 +100,12 @@ TEST_F(RivuletDelivery, AStreamThroughASmallRingArrivesCompleteAndInOrder) {
     ASSERT_EQ(s.result, 0);
     std::atomic<std::uint32_t> taken{0};
     std::thread sending([&] {
-        LoopbackSender sender(s.port);
+        UdpProbe sender;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (std::uint32_t n = 0; n < kDatagrams && std::chrono::steady_clock::now() < deadline; ++n) {
             while (n >= taken.load() + kAhead && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
             if (n % 500 == 250) std::this_thread::sleep_for(std::chrono::milliseconds(5)); // let the caller sleep
-            sender.send(numbered(n, 100 + n % 1000));
+            sender.send(s.port, numbered(n, 100 + n % 1000));
         }
     });
     std::vector<std::uint8_t> buffer(1460);
@@ -138,8 +138,8 @@ TEST_F(RivuletDelivery, AfterTheTimeLimitEveryCallReportsItEvenWithDatagramsWait
     const auto started = steady_clock::now();
     const Started s = startOnFreePort(1460, 8, 400);
     ASSERT_EQ(s.result, 0);
-    LoopbackSender sender(s.port);
-    for (std::uint32_t n = 0; n < 4; ++n) ASSERT_TRUE(sender.send(numbered(n, 64)));
+    UdpProbe sender;
+    for (std::uint32_t n = 0; n < 4; ++n) ASSERT_TRUE(sender.send(s.port, numbered(n, 64)));
     std::uint8_t buffer[64];
     EXPECT_EQ(receive(buffer, sizeof buffer, 300), 64); // well inside the limit
 
@@ -154,8 +154,8 @@ TEST_F(RivuletDelivery, ReceiveWithoutAReceptionOrWithoutADestinationReturnsZero
 
     const Started s = startOnFreePort(1460, 4, RIVULET_INFINITE);
     ASSERT_EQ(s.result, 0);
-    LoopbackSender sender(s.port);
-    ASSERT_TRUE(sender.send(numbered(9, 16)));
+    UdpProbe sender;
+    ASSERT_TRUE(sender.send(s.port, numbered(9, 16)));
     EXPECT_EQ(receive(nullptr, 16, 100), 0);
     // The datagram was not consumed by the refused call.
     EXPECT_EQ(receive(buffer, sizeof buffer, 2000), 16);

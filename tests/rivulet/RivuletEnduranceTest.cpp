@@ -60,8 +60,8 @@ void warmUp() {
     for (int i = 0; i < 3; ++i) {
         const Started s = startOnFreePort(1460, 16, 1000);
         ASSERT_EQ(s.result, 0);
-        LoopbackSender sender(s.port);
-        ASSERT_TRUE(sender.send(numbered(1, 1460)));
+        UdpProbe sender;
+        ASSERT_TRUE(sender.send(s.port, numbered(1, 1460)));
         std::uint8_t buffer[1460];
         ASSERT_EQ(receive(buffer, sizeof buffer, 2000), 1460);
         ASSERT_EQ(stopReceive(), 0);
@@ -81,9 +81,9 @@ TEST(RivuletEndurance, ThousandQuietCyclesAndThousandWithTrafficLeaveTheProcessA
     for (int cycle = 0; cycle < 1000; ++cycle) {
         const Started s = startOnFreePort(1460, 4, 1000);
         ASSERT_EQ(s.result, 0) << "cycle " << cycle;
-        LoopbackSender sender(s.port);
+        UdpProbe sender;
         // More than the ring holds: the stop finds datagrams in the ring and in the socket.
-        for (std::uint32_t n = 0; n < 8; ++n) ASSERT_TRUE(sender.send(numbered(n, 1460)));
+        for (std::uint32_t n = 0; n < 8; ++n) ASSERT_TRUE(sender.send(s.port, numbered(n, 1460)));
         ASSERT_EQ(receive(buffer, sizeof buffer, 2000), 1460) << "cycle " << cycle;
         ASSERT_EQ(stopReceive(), 0) << "cycle " << cycle;
     }
@@ -96,8 +96,8 @@ TEST(RivuletEndurance, StopReturnsAtOnceWithTheRingFullAndDuringAFlood) {
     {
         const Started s = startOnFreePort(1460, 2, RIVULET_INFINITE);
         ASSERT_EQ(s.result, 0);
-        LoopbackSender sender(s.port);
-        for (std::uint32_t n = 0; n < 16; ++n) ASSERT_TRUE(sender.send(numbered(n, 1460)));
+        UdpProbe sender;
+        for (std::uint32_t n = 0; n < 16; ++n) ASSERT_TRUE(sender.send(s.port, numbered(n, 1460)));
         std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the ring fills, nobody takes
         const auto start = Clock::now();
         EXPECT_EQ(stopReceive(), 0);
@@ -109,10 +109,10 @@ TEST(RivuletEndurance, StopReturnsAtOnceWithTheRingFullAndDuringAFlood) {
         std::atomic<bool> flooding{true};
         std::atomic<std::uint32_t> sent{0};
         std::thread flood([&] {
-            LoopbackSender sender(s.port);
+            UdpProbe sender;
             const auto end = Clock::now() + std::chrono::seconds(5); // bounded however the test goes
             for (std::uint32_t n = 0; flooding && Clock::now() < end; ++n)
-                if (sender.send(numbered(n, 1460))) ++sent;
+                if (sender.send(s.port, numbered(n, 1460))) ++sent;
         });
         std::uint8_t buffer[1460];
         int taken = 0; // no ASSERT while the flood thread runs: it must be joined

@@ -32,10 +32,10 @@ std::size_t threadsSettledAt(std::size_t expected) {
 TEST(RivuletLifecycle, SecondStartReturnsOneAndLeavesTheReceptionRunning) {
     const Started s = startOnFreePort(1460, 8, RIVULET_INFINITE);
     ASSERT_EQ(s.result, 0);
-    EXPECT_EQ(startReceive(htonl(INADDR_LOOPBACK), probeFreePort(), 10, 1, 5), 1);
+    EXPECT_EQ(startReceive(htonl(INADDR_LOOPBACK), freeLoopbackPort(), 10, 1, 5), 1);
 
-    LoopbackSender sender(s.port);
-    ASSERT_TRUE(sender.send(numbered(5, 1200)));
+    UdpProbe sender;
+    ASSERT_TRUE(sender.send(s.port, numbered(5, 1200)));
     std::vector<std::uint8_t> buffer(1460);
     EXPECT_EQ(receive(buffer.data(), 1460, 2000), 1200); // old slot size and no 5 ms limit
     EXPECT_EQ(stopReceive(), 0);
@@ -111,8 +111,8 @@ TEST(RivuletLifecycle, StopEndsAThreadBlockedOnAFullRing) {
     const std::size_t threads = runningThreads();
     const Started s = startOnFreePort(64, 2, RIVULET_INFINITE);
     ASSERT_EQ(s.result, 0);
-    LoopbackSender sender(s.port);
-    for (std::uint32_t n = 0; n < 5; ++n) ASSERT_TRUE(sender.send(numbered(n, 64)));
+    UdpProbe sender;
+    for (std::uint32_t n = 0; n < 5; ++n) ASSERT_TRUE(sender.send(s.port, numbered(n, 64)));
     std::uint8_t buffer[64];
     ASSERT_EQ(receive(buffer, sizeof buffer, 2000), 64); // the ring is busy
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

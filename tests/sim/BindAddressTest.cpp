@@ -1,12 +1,13 @@
 #include "sim/SimCommandLine.h"
 #include "sim/SimulatedDevice.h"
 #include "sim/UdpSocket.h"
-#include "UdpProbe.h"
+#include "support/DocumentedDatagrams.h"
+#include "support/UdpProbe.h"
 
 #include <gtest/gtest.h>
 
 using namespace tervane::sim;
-using namespace tervane::sim::test;
+using namespace tervane::testsupport;
 
 TEST(BindAddress, ParsesFourOctetsAndKeepsToLoopback) {
     EXPECT_EQ(parseIpv4Address("127.0.0.9"), 0x7F000009u);

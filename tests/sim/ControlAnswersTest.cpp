@@ -1,12 +1,13 @@
 #include "sim/SimulatedDevice.h"
-#include "UdpProbe.h"
+#include "support/DocumentedDatagrams.h"
+#include "support/UdpProbe.h"
 
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <thread>
 
 using namespace tervane::sim;
-using namespace tervane::sim::test;
+using namespace tervane::testsupport;
 using namespace std::chrono_literals;
 
 namespace {
@@ -123,7 +124,7 @@ TEST(SimulatedDeviceLifecycle, LeavesNoDescriptorBehindAfterAnsweringAndStreamin
     {
         SimulatedDevice device(quadOptions());
         ASSERT_TRUE(device.start());
-        EXPECT_TRUE(probe.ask(device.port(), sendTsRequest(sink.port())));
+        EXPECT_TRUE(probe.ask(device.port(), startSamplingRequest(sink.port())));
         EXPECT_TRUE(sink.receive());
         EXPECT_TRUE(probe.ask(device.port(), readDataRequest()));
         // Destroyed while streaming: the destructor must stop and join everything.

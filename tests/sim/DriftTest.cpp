@@ -2,7 +2,7 @@
 
 #include "sim/DeviceModel.h"
 #include "sim/SimRequest.h"
-#include "sim/UdpProbe.h"
+#include "support/DocumentedDatagrams.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ std::vector<ModuleBlock> readings(std::uint64_t seed, int count, std::uint16_t t
     o.typeCode = typeCode;
     o.drift = {true, seed};
     DeviceModel model(o);
-    const auto request = test::concat({test::ascii("QV-Net"), {0x09, 0x07}, test::ascii(" Read Data")});
+    const auto request = tervane::testsupport::readDataRequest();
     std::vector<ModuleBlock> out;
     for (int i = 0; i < count; ++i) {
         const DeviceOutcome answer = model.handle(classifyRequest(request), request);

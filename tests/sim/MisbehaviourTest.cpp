@@ -1,10 +1,11 @@
 #include "sim/SimulatedDevice.h"
-#include "UdpProbe.h"
+#include "support/DocumentedDatagrams.h"
+#include "support/UdpProbe.h"
 
 #include <gtest/gtest.h>
 
 using namespace tervane::sim;
-using namespace tervane::sim::test;
+using namespace tervane::testsupport;
 using namespace std::chrono_literals;
 
 namespace {
@@ -27,7 +28,7 @@ TEST(Misbehaviour, SilentDeviceRecordsButNeverAnswersNorStreams) {
     ASSERT_TRUE(device);
     UdpProbe probe, sink;
     EXPECT_EQ(probe.ask(device->port(), queryRequest(), 200ms), std::nullopt);
-    EXPECT_EQ(probe.ask(device->port(), sendTsRequest(sink.port()), 200ms), std::nullopt);
+    EXPECT_EQ(probe.ask(device->port(), startSamplingRequest(sink.port()), 200ms), std::nullopt);
     EXPECT_EQ(sink.receive(100ms), std::nullopt);
     EXPECT_TRUE(device->waitForReceived(2, 1s));
 }

@@ -1,12 +1,13 @@
 #include "sim/SimulatedDevice.h"
-#include "UdpProbe.h"
+#include "support/DocumentedDatagrams.h"
+#include "support/UdpProbe.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
 #include <thread>
 
 using namespace tervane::sim;
-using namespace tervane::sim::test;
+using namespace tervane::testsupport;
 using namespace std::chrono_literals;
 
 namespace {

@@ -1,13 +1,14 @@
 #include "sim/SimulatedDevice.h"
 #include "sim/TsSource.h"
 #include "support/TempDir.h"
-#include "UdpProbe.h"
+#include "support/DocumentedDatagrams.h"
+#include "support/UdpProbe.h"
 
 #include <gtest/gtest.h>
 #include <thread>
 
 using namespace tervane::sim;
-using namespace tervane::sim::test;
+using namespace tervane::testsupport;
 using namespace std::chrono_literals;
 
 namespace {
@@ -51,7 +52,7 @@ TEST(Stream, SendTsStreamsWellFormedDatagramsUntilTheStopCommand) {
     SimulatedDevice device(streamOptions());
     ASSERT_TRUE(device.start());
     UdpProbe control, sink;
-    const auto ack = control.ask(device.port(), sendTsRequest(sink.port()));
+    const auto ack = control.ask(device.port(), startSamplingRequest(sink.port()));
     ASSERT_TRUE(ack);
     EXPECT_EQ(ack->size(), 25u);
 
@@ -84,7 +85,7 @@ TEST(Stream, DroppedDatagramsLeaveGapsAndCountersWrapWhenStartedNearTheEnd) {
     SimulatedDevice device(o);
     ASSERT_TRUE(device.start());
     UdpProbe control, sink;
-    ASSERT_TRUE(control.ask(device.port(), sendTsRequest(sink.port())));
+    ASSERT_TRUE(control.ask(device.port(), startSamplingRequest(sink.port())));
     const auto datagrams = collect(sink, 12);
     control.ask(device.port(), tsOffRequest());
     ASSERT_EQ(datagrams.size(), 12u);
@@ -104,7 +105,7 @@ TEST(Stream, PacketsOf204BytesAndAStreamThatEndsByItself) {
     SimulatedDevice device(o);
     ASSERT_TRUE(device.start());
     UdpProbe control, sink;
-    ASSERT_TRUE(control.ask(device.port(), sendTsRequest(sink.port())));
+    ASSERT_TRUE(control.ask(device.port(), startSamplingRequest(sink.port())));
     const auto datagrams = collect(sink, 20);
     ASSERT_EQ(datagrams.size(), 20u);
     const Bytes ts = joinedPayloads(datagrams);
@@ -127,12 +128,12 @@ TEST(Stream, ATsFileIsPlayedInALoopAndANewRequestMovesTheStream) {
     SimulatedDevice device(o);
     ASSERT_TRUE(device.start());
     UdpProbe control, first, second;
-    ASSERT_TRUE(control.ask(device.port(), sendTsRequest(first.port())));
+    ASSERT_TRUE(control.ask(device.port(), startSamplingRequest(first.port())));
     const auto d = collect(first, 1);
     ASSERT_EQ(d.size(), 1u);
     for (std::size_t i = 0; i < kPayload; ++i) ASSERT_EQ(d[0][i], file[i % file.size()]) << i;
 
-    ASSERT_TRUE(control.ask(device.port(), sendTsRequest(second.port())));
+    ASSERT_TRUE(control.ask(device.port(), startSamplingRequest(second.port())));
     while (first.receive(50ms)) {}
     EXPECT_EQ(collect(second, 3).size(), 3u);
     EXPECT_EQ(first.receive(100ms), std::nullopt);
@@ -150,7 +151,7 @@ TEST(Stream, ARequestForPortZeroIsNotAcknowledged) {
     SimulatedDevice device(streamOptions());
     ASSERT_TRUE(device.start());
     UdpProbe control;
-    EXPECT_EQ(control.ask(device.port(), sendTsRequest(0), 200ms), std::nullopt);
+    EXPECT_EQ(control.ask(device.port(), startSamplingRequest(0), 200ms), std::nullopt);
     EXPECT_FALSE(device.streaming());
 }
 

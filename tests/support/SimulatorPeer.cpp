@@ -2,6 +2,7 @@
 
 #include "link/ControllerAddress.h"
 #include "support/FormsFixture.h"
+#include "support/Simulator.h"
 
 #include <QHostAddress>
 #include <QUdpSocket>
@@ -9,20 +10,7 @@
 
 namespace tervane::testsupport {
 
-Bytes ascii(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-SimulatorPeer::SimulatorPeer(sim::SimOptions options) {
-    options.port = 0;
-    m_device = std::make_unique<sim::SimulatedDevice>(options);
-    std::string error;
-    EXPECT_TRUE(m_device->start(&error)) << error;
-}
+SimulatorPeer::SimulatorPeer(sim::SimOptions options) : m_device(startSimulator(options)) {}
 
 std::vector<Bytes> SimulatorPeer::received() const {
     std::vector<Bytes> out;

@@ -4,6 +4,7 @@
 // window's local port (for sizes and orders the simulator never produces).
 
 #include "sim/SimulatedDevice.h"
+#include "support/Bytes.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,11 +12,6 @@
 #include <vector>
 
 namespace tervane::testsupport {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes ascii(std::string_view text);
-Bytes concat(std::initializer_list<Bytes> parts);
 
 class SimulatorPeer {
 public:

@@ -35,6 +35,24 @@ bool SimulationSession::start(std::uint16_t typeCode, QString& error) {
     return true;
 }
 
+bool SimulationSession::addNeighbours(const std::vector<sim::SimOptions>& neighbours, QString& error) {
+    if (!m_device) return false;
+    constexpr std::uint32_t kFirstNeighbour = 0x7F000002; // 127.0.0.2
+    for (const sim::SimOptions& n : neighbours) {
+        sim::SimOptions options = n;
+        options.port = m_device->port();
+        options.bindAddress = kFirstNeighbour + static_cast<std::uint32_t>(m_neighbours.size());
+        auto device = std::make_unique<sim::SimulatedDevice>(options);
+        std::string reason;
+        if (!device->start(&reason)) {
+            error = QString::fromStdString(reason);
+            return false;
+        }
+        m_neighbours.push_back(std::move(device));
+    }
+    return true;
+}
+
 bool SimulationSession::isRunning() const { return m_device && m_device->isRunning(); }
 
 std::uint16_t SimulationSession::port() const { return m_device ? m_device->port() : 0; }

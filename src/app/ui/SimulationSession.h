@@ -7,9 +7,11 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tervane::sim {
 class SimulatedDevice;
+struct SimOptions;
 }
 
 namespace tervane::app {
@@ -27,6 +29,9 @@ public:
 
     // Starts the device on an ephemeral port; false with the reason when it cannot.
     bool start(std::uint16_t typeCode, QString& error);
+    // More simulated controllers on 127.0.0.2, 127.0.0.3, ... on the first device's port, as
+    // neighbours on one network for "Find Devices..."; false with the reason when one cannot start.
+    bool addNeighbours(const std::vector<sim::SimOptions>& neighbours, QString& error);
     bool isRunning() const;
     std::uint16_t port() const;
 
@@ -38,6 +43,7 @@ public:
 
 private:
     std::unique_ptr<sim::SimulatedDevice> m_device;
+    std::vector<std::unique_ptr<sim::SimulatedDevice>> m_neighbours;
     std::uint16_t m_typeCode = kDefaultSimulatedType;
     bool m_userQvNet = true;
     QString m_userPrefix;

@@ -5,9 +5,11 @@
 #include "app/ui/TFormQ.h"
 #include "app/ui/SimulationSession.h"
 #include "app/ui/WindowState.h"
+#include "link/ui/FindDevicesWindow.h"
 #include "calibration/ui/TFormCal.h"
 #include "link/ui/TFormRA.h"
 #include "link/ui/VerifiedProgramming.h"
+#include "sim/SimOptions.h"
 #include "ts/ui/ChannelPlannerWindow.h"
 #include "ts/ui/TsDetailsWindow.h"
 
@@ -48,6 +50,25 @@ std::optional<std::uint16_t> parseTypeCode(const QStringList& positional) {
     const uint value = positional.first().toUInt(&ok);
     if (!ok || value > 0xFFFF || positional.size() > 1) return std::nullopt;
     return static_cast<std::uint16_t>(value);
+}
+
+// Neighbours of the simulated device for the Find Devices picture: a quad, a single and one
+// that answers after the wait, so the list shows each kind of row.
+bool addScreenshotNeighbours(SimulationSession& simulation) {
+    constexpr int kLateAnswerMs = 700;
+    std::vector<sim::SimOptions> neighbours(3);
+    neighbours[0].typeCode = 324;
+    neighbours[0].serial = 2417;
+    neighbours[1].typeCode = 313;
+    neighbours[1].serial = 1188;
+    neighbours[1].versionMinor = 4;
+    neighbours[2].typeCode = 321;
+    neighbours[2].serial = 3050;
+    neighbours[2].misbehaviour.delayMs = kLateAnswerMs;
+    QString error;
+    if (simulation.addNeighbours(neighbours, error)) return true;
+    QTextStream(stderr) << "tervane: cannot start the simulated neighbours: " << error << "\n";
+    return false;
 }
 
 // Keeps the events flowing until done() or the time is up; false when the time ran out.
@@ -152,6 +173,12 @@ int runWithArguments(const QStringList& arguments) {
     plannerRate.setFlags(QCommandLineOption::HiddenFromHelp);
     QCommandLineOption programFirst("program", "Click Read from Device and wait for the answers.");
     programFirst.setFlags(QCommandLineOption::HiddenFromHelp);
+    // Hidden: with --screenshot, sweep PREFIX in the Find Devices window and render it; with
+    // --simulate, three more simulated controllers answer on 127.0.0.2 to 127.0.0.4.
+    QCommandLineOption findDevices("find-devices", "Find the devices of PREFIX (.1 to .254) and render the list.",
+                                   "PREFIX");
+    findDevices.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(findDevices);
     // Hidden: with --screenshot, more steps before the picture (in this order): ask the
     // device who it is and read its settings; sample the input stream; compute the estimate; render the TS Details
     // window or the calibration platform instead of the main window.
@@ -253,6 +280,24 @@ int runWithArguments(const QStringList& arguments) {
             planner->PlannerRate->setText(parser.value(plannerRate));
             planner->plan();
             pictured = planner;
+        }
+        if (parser.isSet(findDevices)) {
+            if (parser.isSet(simulate) && !addScreenshotNeighbours(simulation)) {
+                windows.reset();
+                return 3;
+            }
+            link::ui::FindDevicesWindow* finder = link::ui::openFindDevices(*formQ);
+            finder->FindPrefix->setText(parser.value(findDevices));
+            constexpr int kSweepWithinMs = 15000;
+            if (finder->startSweep()) processEventsUntil([finder] { return !finder->sweeping(); }, kSweepWithinMs);
+            // A list that nobody answered must not pass for one of devices.
+            if (finder->devices().empty()) {
+                QTextStream(stderr) << "tervane: no device answered for " << parser.value(screenshot) << ": "
+                                    << finder->FindMessage->text() << "\n";
+                windows.reset();
+                return 1;
+            }
+            pictured = finder;
         }
         QApplication::processEvents();
         const QString file = parser.value(screenshot);

@@ -1,5 +1,6 @@
 #include "app/ui/TFormQ.h"
 
+#include "link/ui/FindDevicesWindow.h"
 #include "link/ui/VerifiedProgramming.h"
 #include "ts/ui/ChannelPlannerWindow.h"
 #include "ts/ui/LastSample.h"
@@ -132,6 +133,7 @@ void TFormQ::createMenus() {
     connect(planner, &QAction::triggered, this, [this] { ts::ui::openChannelPlanner(*this); });
     ts::ui::addSampleActions(*this, TSAnalyzer1);
     link::ui::verifiedProgramming(*this);
+    link::ui::addFindDevicesItem(*this);
 }
 
 void TFormQ::connectHandlers() {

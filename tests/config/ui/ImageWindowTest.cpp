@@ -8,6 +8,7 @@
 #include "config/ConfigurationImage.h"
 #include "config/ui/ComboText.h"
 #include "support/FormsFixture.h"
+#include "support/RfWord.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,7 +25,7 @@ using tervane::testsupport::FormsTest;
 
 namespace {
 
-constexpr std::int32_t rf(std::int32_t mhz, std::int32_t khz) { return mhz * 65536 + 1000 + khz; }
+using testsupport::rf;
 constexpr std::size_t kBuildTime = 240;
 
 class ImageWindowTest : public FormsTest {

@@ -7,6 +7,7 @@
 #include "common/ByteWriter.h"
 #include "link/ui/TFormRA.h"
 #include "support/FormsFixture.h"
+#include "support/RfWord.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,7 +33,7 @@ using tervane::testsupport::FormsTest;
 
 namespace {
 
-constexpr std::int32_t rf(std::int32_t mhz, std::int32_t khz) { return mhz * 65536 + 1000 + khz; }
+using testsupport::rf;
 
 // A 1032-byte Read Data answer: 32 header bytes, then four 250-byte module blocks.
 struct Answer {

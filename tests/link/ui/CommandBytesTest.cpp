@@ -2,6 +2,7 @@
 // written by hand from the controller's command table.
 #include "link/ui/LinkWindowTest.h"
 #include "link/ui/VerifiedProgramming.h"
+#include "support/DocumentedDatagrams.h"
 #include <QAction>
 
 #include <QPushButton>
@@ -19,14 +20,11 @@ protected:
     }
 };
 
-const Bytes kQuery = ascii("QV-Net");
-const Bytes kReset = concat({ascii("QV-Net"), {0xFF, 0x00}, ascii("Reset  RQV")});
-const Bytes kReadData = concat({ascii("QV-Net"), {0x09, 0x07}, ascii(" Read Data")});
-const Bytes kStore = concat({ascii("QV-Net"), {0x11, 0x81, 0xFF, 0xFF, 0xFF}, ascii("StoreSe")});
-const Bytes kTsOff = concat({ascii("QV-Net"), {0x01, 0x00}, ascii("Donot Send TS"), {0xDD, 0xD5, 0x00, 0x00}});
-
-Bytes selectStep1(std::uint8_t mask) { return concat({ascii("QV-Net"), {0x11, 0x02, mask, 0x00, 0x00}, ascii("SetOut1")}); }
-Bytes selectStep2(std::uint8_t mask) { return concat({ascii("QV-Net"), {0x11, 0x01, mask, 0xFF, 0xFF}, ascii("SetOut1")}); }
+const Bytes kQuery = queryRequest();
+const Bytes kReset = resetRequest();
+const Bytes kReadData = readDataRequest();
+const Bytes kStore = storeRequest();
+const Bytes kTsOff = tsOffRequest();
 
 TEST_F(CommandBytesTest, EveryCommandGoesOutAsTabled) {
     ASSERT_TRUE(query());
@@ -56,8 +54,7 @@ TEST_F(CommandBytesTest, LoadDataCarriesTheModuleAndTheWholeImage) {
     formQ->sendLoadData();
     ASSERT_TRUE(peer->waitForReceived(1));
 
-    Bytes expected = concat({ascii("QV-Net"), {0x18, 0x07}, ascii(" Load Data"), ascii("E5"), {0x03},
-                             ascii(" QAM  modulator - pgm")});
+    Bytes expected = loadDataHead(3);
     ASSERT_EQ(expected.size(), 42u);
     for (std::size_t i = 0; i < 1000; ++i) expected.push_back(static_cast<std::uint8_t>(i * 7 + 3));
     ASSERT_FALSE(peer->received().empty());

@@ -5,7 +5,10 @@
 #include "link/ControllerAddress.h"
 #include "link/ui/TFormRA.h"
 #include "sim/SimulatedDevice.h"
+#include "support/DocumentedDatagrams.h"
 #include "support/FormsFixture.h"
+#include "support/Simulator.h"
+#include "support/UdpProbe.h"
 #include "ts/ui/ProgramReportTable.h"
 
 #include <QLabel>
@@ -31,13 +34,6 @@ namespace {
 constexpr std::int64_t kRed = 0x0000FF;
 constexpr std::int64_t kAnalysedGrey = 0xB0D0D0;
 
-// A loopback port nobody holds right now, so a stream sent there reaches no other test.
-std::uint16_t freeStreamPort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
-
 // Window tests of other builds on the same machine may hold the window's fixed port for a
 // moment; wait (bounded) until it is free so the run does not fail to bind it.
 void awaitWindowPort() {
@@ -47,30 +43,6 @@ void awaitWindowPort() {
             return probe.bind(QHostAddress::AnyIPv4, link::kLocalPort);
         },
         5000);
-}
-
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
-
-// Written from the documented command layout, not from the window's builders.
-std::vector<std::uint8_t> expectedStartCommand(std::uint16_t streamPort) {
-    std::vector<std::uint8_t> d = bytesOf("QV-Net");
-    d.push_back(0x02);
-    d.push_back(0x00);
-    const auto text = bytesOf("Send TS to Me");
-    d.insert(d.end(), text.begin(), text.end());
-    d.push_back(static_cast<std::uint8_t>(streamPort >> 8)); // big-endian
-    d.push_back(static_cast<std::uint8_t>(streamPort & 0xFF));
-    d.insert(d.end(), {0x00, 0x00});
-    return d;
-}
-
-std::vector<std::uint8_t> expectedStopCommand() {
-    std::vector<std::uint8_t> d = bytesOf("QV-Net");
-    d.push_back(0x01);
-    d.push_back(0x00);
-    const auto text = bytesOf("Do not Send TS   ");
-    d.insert(d.end(), text.begin(), text.end());
-    return d;
 }
 
 } // namespace
@@ -88,11 +60,8 @@ protected:
     }
 
     void startDevice(sim::SimOptions options) {
-        options.port = 0;
         options.stream.maxDurationMs = 5000; // never outlives the test by much
-        device = std::make_unique<sim::SimulatedDevice>(options);
-        std::string error;
-        ASSERT_TRUE(device->start(&error)) << error;
+        device = testsupport::startSimulator(options);
         pointAtLocalhost(device->port());
     }
     void clickSample() {
@@ -123,7 +92,7 @@ TEST_P(SamplingStreamTest, ReportsTheStreamTheDeviceSends) {
     options.stream.tsId = c.tsId;
     options.stream.nullSharePercent = 10;
     startDevice(options);
-    const std::uint16_t streamPort = c.defaultStreamPort ? std::uint16_t{56789} : freeStreamPort();
+    const std::uint16_t streamPort = c.defaultStreamPort ? std::uint16_t{56789} : testsupport::freeLoopbackPort();
     formQ->state().streamPort = streamPort;
 
     clickSample();
@@ -157,8 +126,8 @@ TEST_P(SamplingStreamTest, ReportsTheStreamTheDeviceSends) {
     // Both commands reached the device, and the stream has been stopped.
     ASSERT_TRUE(device->waitForReceived(2, std::chrono::milliseconds(1000)));
     const auto received = device->received();
-    EXPECT_EQ(received[0].bytes, expectedStartCommand(streamPort));
-    EXPECT_EQ(received[1].bytes, expectedStopCommand());
+    EXPECT_EQ(received[0].bytes, testsupport::startSamplingRequest(streamPort));
+    EXPECT_EQ(received[1].bytes, testsupport::stopSamplingRequest());
     EXPECT_TRUE(testsupport::processEventsUntil([&] { return !device->streaming(); }, 1000));
 
     // The library let go of the port: the control server can bind it again.
@@ -180,7 +149,7 @@ TEST_F(SamplingRunTest, AnAnswerOfAnyOtherLengthOrNoneIsNoAnswer) {
         options.misbehaviour.wrongSize = !silent;
         options.misbehaviour.silent = silent;
         startDevice(options);
-        formQ->state().streamPort = freeStreamPort();
+        formQ->state().streamPort = testsupport::freeLoopbackPort();
 
         clickSample();
 
@@ -199,7 +168,7 @@ TEST_F(SamplingRunTest, NoDatagramsGiveTheShortSampleReportAndTheStopIsStillSent
     sim::SimOptions options;
     options.stream.dropEvery = 1; // acknowledges, then every datagram is lost
     startDevice(options);
-    const std::uint16_t streamPort = freeStreamPort();
+    const std::uint16_t streamPort = testsupport::freeLoopbackPort();
     formQ->state().streamPort = streamPort;
 
     clickSample();
@@ -215,8 +184,8 @@ TEST_F(SamplingRunTest, NoDatagramsGiveTheShortSampleReportAndTheStopIsStillSent
     EXPECT_EQ(status(), "Input ASI Signal analyzed.");
 
     ASSERT_TRUE(device->waitForReceived(2, std::chrono::milliseconds(1000)));
-    EXPECT_EQ(device->received()[0].bytes, expectedStartCommand(streamPort));
-    EXPECT_EQ(device->received()[1].bytes, expectedStopCommand());
+    EXPECT_EQ(device->received()[0].bytes, testsupport::startSamplingRequest(streamPort));
+    EXPECT_EQ(device->received()[1].bytes, testsupport::stopSamplingRequest());
 }
 
 TEST_F(SamplingRunTest, AMissingLibraryIsReportedAndNothingIsAsked) {

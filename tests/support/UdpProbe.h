@@ -2,6 +2,8 @@
 // The test's side of the wire: a datagram socket on 127.0.0.1 with an ephemeral port that
 // sends to and receives from loopback only, every wait bounded.
 
+#include "support/Bytes.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdint>
@@ -13,17 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace tervane::sim::test {
-
-using Bytes = std::vector<std::uint8_t>;
-
-inline Bytes ascii(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-inline Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
+namespace tervane::testsupport {
 
 class UdpProbe {
 public:
@@ -46,9 +38,11 @@ public:
     // The sender of the last datagram receive() returned, host byte order.
     std::uint32_t lastSender() const { return m_lastSender; }
 
-    void send(std::uint16_t port, const Bytes& bytes) const {
+    // True when the whole datagram went out.
+    bool send(std::uint16_t port, const Bytes& bytes) const {
         const sockaddr_in a = address(port, m_target);
-        ::sendto(m_fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+        return ::sendto(m_fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a) ==
+               static_cast<ssize_t>(bytes.size());
     }
 
     std::optional<Bytes> receive(std::chrono::milliseconds timeout = std::chrono::milliseconds(1000)) const {
@@ -96,18 +90,11 @@ bool eventually(Condition condition, std::chrono::milliseconds limit = std::chro
     return true;
 }
 
-// Requests written out from the documented formats.
-inline Bytes queryRequest() { return ascii("QV-Net"); }
-inline Bytes resetRequest() { return concat({ascii("QV-Net"), {0xFF, 0x00}, ascii("Reset  RQV")}); }
-inline Bytes selectStep1(std::uint8_t mask) { return concat({ascii("QV-Net"), {0x11, 0x02, mask, 0x00, 0x00}, ascii("SetOut1")}); }
-inline Bytes selectStep2(std::uint8_t mask) { return concat({ascii("QV-Net"), {0x11, 0x01, mask, 0xFF, 0xFF}, ascii("SetOut1")}); }
-inline Bytes storeRequest() { return concat({ascii("QV-Net"), {0x11, 0x81, 0xFF, 0xFF, 0xFF}, ascii("StoreSe")}); }
-inline Bytes tsOffRequest() { return concat({ascii("QV-Net"), {0x01, 0x00}, ascii("Donot Send TS"), {0xDD, 0xD5, 0x00, 0x00}}); }
-inline Bytes stopSamplingRequest() { return concat({ascii("QV-Net"), {0x01, 0x00}, ascii("Do not Send TS   ")}); }
-inline Bytes readDataRequest() { return concat({ascii("QV-Net"), {0x09, 0x07}, ascii(" Read Data")}); }
-inline Bytes sendTsRequest(std::uint16_t port) {
-    return concat({ascii("QV-Net"), {0x02, 0x00}, ascii("Send TS to Me"),
-                   {std::uint8_t(port >> 8), std::uint8_t(port & 0xFF), 0x00, 0x00}});
+// A loopback port that was free a moment ago: bind a probe to port 0 and release it. Another
+// process may take it in between; callers that bind it retry.
+inline std::uint16_t freeLoopbackPort() {
+    const UdpProbe probe;
+    return probe.port();
 }
 
-} // namespace tervane::sim::test
+} // namespace tervane::testsupport
