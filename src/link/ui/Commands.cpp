@@ -4,7 +4,7 @@
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "link/ui/ControllerSend.h"
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/WindowHelpers.h"
 #include "auxiliary/ui/TAboutBox.h"
 #include "device/DeviceCatalogue.h"
@@ -28,8 +28,8 @@ constexpr std::uint32_t kControllerLedReset = 0x0000FF;
 constexpr std::uint32_t kSingleColour = 0xB5CCCB;
 constexpr std::uint32_t kQuadColour = 0x97C4CA;
 
-void deactivateControlServer() {
-    if (link::TFormRA* socketModule = forms().FormRA) socketModule->deactivate(socketModule->IdUDPServer2);
+void deactivateControlServer(const TFormQ& form) {
+    if (link::TFormRA* socketModule = form.windows().FormRA) socketModule->deactivate(socketModule->IdUDPServer2);
 }
 
 void clearIdentityLabels(TFormQ& form) {
@@ -81,32 +81,32 @@ void setTypeComboText(QComboBox* combo, const QString& text) {
 // Adapts the window to the device a status reply reports.
 void showStatusReply(TFormQ& form, const link::StatusReply& reply) {
     const int type = reply.typeCode;
-    const std::int64_t previousRow = tagOf(form.ComboBox10);
-    // Describe type also writes the band label and parks the code in the combo's tag.
+    const int previousRow = form.state().typeRow;
+    // Describe type also writes the band label and parks the code in the type row.
     form.describeType(type);
     form.Label38->setText(qs(device::describeTypeCode(type)));
     form.Label39->setText(QStringLiteral("Type: QV-%1").arg(type));
-    setTag(form.Label39, type);
+    form.state().lastTypeCode = type;
 
     if (const std::optional<int> row = device::rowForTypeCode(type)) {
         setTypeComboText(form.ComboBox10, QStringLiteral("  QV-%1").arg(type));
         showModuleCount(form, device::isQuadCode(reply.typeCode));
         form.ComboBox10->setCurrentIndex(*row);
-        setTag(form.ComboBox10, *row);
+        form.state().typeRow = *row;
         form.ipInputLayout();
         form.selectTypeRow(*row);
         form.CheckRfBand();
     } else {
         // Not a modulator (analyser, converter, controller, unknown code): it is only
         // described; the type row, the layout and the View menu stay as they were.
-        setTag(form.ComboBox10, previousRow);
+        form.state().typeRow = previousRow;
     }
 
     form.Label40->setText(QStringLiteral("Serial Number:   %1").arg(reply.serial));
-    setTag(form.Label40, reply.serial);
+    form.state().lastSerial = reply.serial;
 
     form.Label43->setText(QStringLiteral("QV-Net Controller: %1.%2").arg(reply.versionMajor).arg(reply.versionMinor));
-    if (auxiliary::TAboutBox* about = forms().AboutBox)
+    if (auxiliary::TAboutBox* about = form.windows().AboutBox)
         about->Label5->setText(
             QStringLiteral("QV-Net Controller: \tV %1.%2").arg(reply.versionMajor).arg(reply.versionMinor));
 
@@ -130,7 +130,7 @@ void TFormQ::Reset_Gomb() {
     stopRepeatedReading();
     ledOn();
     const bool sent = sendToController(*this, command.datagram);
-    deactivateControlServer();
+    deactivateControlServer(*this);
     // Nothing went out, so there is no reset to wait for: keep the error on the status line
     // and the window usable instead of reporting a reset that never happened.
     if (!sent) return;
@@ -142,8 +142,8 @@ void TFormQ::Reset_Gomb() {
 
 void TFormQ::Input_Selector_gombok_valtoznak() {
     const int mask = selectedInputMask(*this);
-    const std::int64_t previous = tagOf(SpeedButton13);
-    setTag(SpeedButton13, mask);
+    const int previous = state().lastInputMask;
+    state().lastInputMask = mask;
     if (mask == previous) return;
     stopRepeatedReading();
     ledOn();
@@ -171,11 +171,11 @@ void TFormQ::Timer1_csenget_ACK_jott() {
     Timer1->stop();
     setEnabled(true);
     const link::ExchangeOutcome outcome = controlExchange(*this).timerFired(
-        link::AnswerTimer::Timer1, static_cast<std::uint8_t>(tagOf(SpeedButton13)));
-    if (outcome.releaseServer) deactivateControlServer();
+        link::AnswerTimer::Timer1, static_cast<std::uint8_t>(state().lastInputMask));
+    if (outcome.releaseServer) deactivateControlServer(*this);
     if (outcome.verdict == link::Verdict::ResetFinished) setColor(Panel25, kLedOff);
     const QString status = linkText(outcome.statusText);
-    Label41->setText(outcome.verdict == link::Verdict::NoAnswer ? noAnswerText(status) : status);
+    Label41->setText(outcome.verdict == link::Verdict::NoAnswer ? noAnswerText(*this, status) : status);
     if (outcome.reply) showStatusReply(*this, *outcome.reply);
     if (outcome.followUp) sendCommand(*this, *outcome.followUp);
     if (!outcome.completionText.empty()) Label41->setText(linkText(outcome.completionText));

@@ -1,7 +1,7 @@
 #include "link/ui/ControllerSend.h"
 
 #include "app/ui/Forms.h"
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/TFormQ.h"
 #include "link/ui/TFormRA.h"
 
@@ -13,28 +13,28 @@ namespace tervane::app {
 link::ControlExchange controlExchange(TFormQ& form) {
     // Without a socket module nothing can arrive: the exchange runs on an empty buffer.
     static link::ReplyBuffer noSocketModule;
-    link::TFormRA* socketModule = forms().FormRA;
-    return link::ControlExchange(form.operationState, socketModule ? socketModule->replyBuffer : noSocketModule);
+    link::TFormRA* socketModule = form.windows().FormRA;
+    return link::ControlExchange(form.state().operationState,
+                                 socketModule ? socketModule->replyBuffer : noSocketModule);
 }
 
 bool sendToController(TFormQ& form, const link::Datagram& datagram) {
-    link::TFormRA* socketModule = forms().FormRA;
-    form.commandMessage.assign(datagram.begin(), datagram.end());
+    link::TFormRA* socketModule = form.windows().FormRA;
     if (!socketModule) {
         form.Label41->setText(kCommunicationError);
         return false;
     }
-    link::TFormRA::setTag(socketModule->IdUDPServer2, 0);
+    socketModule->setAnswerLength(socketModule->IdUDPServer2, 0);
     form.buildAddress();
-    const bool sent = socketModule->send(socketModule->IdUDPServer2, datagram, form.controllerAddress,
+    const bool sent = socketModule->send(socketModule->IdUDPServer2, datagram, form.state().controllerAddress,
                                          form.state().controllerPort);
-    if (!sent) form.Label41->setText(noAnswerText(kCommunicationError));
+    if (!sent) form.Label41->setText(noAnswerText(form, kCommunicationError));
     return sent;
 }
 
 void armAnswerTimer(TFormQ& form, link::AnswerTimer timer, int intervalMs) {
     QTimer& t = timer == link::AnswerTimer::Timer1 ? *form.Timer1 : *form.Timer4;
-    if (link::TFormRA* socketModule = forms().FormRA) socketModule->waitTimers().start(t, intervalMs);
+    if (link::TFormRA* socketModule = form.windows().FormRA) socketModule->waitTimers().start(t, intervalMs);
     else {
         t.setInterval(intervalMs);
         t.start();
@@ -47,8 +47,8 @@ bool sendCommand(TFormQ& form, const link::CommandStart& command) {
     return sent;
 }
 
-QString noAnswerText(const QString& usual) {
-    const link::TFormRA* socketModule = forms().FormRA;
+QString noAnswerText(const TFormQ& form, const QString& usual) {
+    const link::TFormRA* socketModule = form.windows().FormRA;
     if (!socketModule || socketModule->localSendFailure().isEmpty()) return usual;
     return kCommunicationError + QStringLiteral("  ") + socketModule->localSendFailure();
 }

@@ -31,7 +31,7 @@ void armAnswerTimer(TFormQ& form, link::AnswerTimer timer, int intervalMs);
 // What the waiting timer reports when no answer came: usual, unless the last send already
 // failed on this machine (the port held by another program), which is then named again so
 // the timer does not hide it behind "Device answer not received !".
-QString noAnswerText(const QString& usual);
+QString noAnswerText(const TFormQ& form, const QString& usual);
 
 inline QString linkText(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
 

@@ -1,7 +1,7 @@
 #include "link/ui/TFormRA.h"
 
-#include "app/ui/Forms.h"
 #include "app/ui/TFormQ.h"
+#include "app/ui/WindowState.h"
 #include "link/ControllerAddress.h"
 #include "link/AnswerChecks.h"
 #include "link/ControlExchange.h"
@@ -22,7 +22,7 @@ namespace {
 constexpr int kMaxDatagramsPerRead = 256;
 } // namespace
 
-TFormRA::TFormRA(QWidget* parent) : QWidget(parent), m_localPort(kLocalPort) {
+TFormRA::TFormRA(app::TFormQ& formQ) : m_formQ(formQ), m_localPort(kLocalPort) {
     setObjectName("FormRA");
     FormRA_OnCreate();
 }
@@ -45,8 +45,8 @@ void TFormRA::FormRA_OnCreate() {
     IdUDPServer1->setObjectName("IdUDPServer1");
     IdUDPServer2 = new QUdpSocket(this);
     IdUDPServer2->setObjectName("IdUDPServer2");
-    setTag(IdUDPServer1, 0);
-    setTag(IdUDPServer2, 0);
+    setAnswerLength(IdUDPServer1, 0);
+    setAnswerLength(IdUDPServer2, 0);
     connect(IdUDPServer1, &QUdpSocket::readyRead, this, &TFormRA::UDPServer1_OnRead);
     connect(IdUDPServer2, &QUdpSocket::readyRead, this, &TFormRA::IdUDPServer2UDPRead);
 }
@@ -68,10 +68,12 @@ QString systemWords(const QUdpSocket& socket) {
 }
 } // namespace
 
-std::int64_t TFormRA::tag(QUdpSocket* server) { return server->property("Tag").toLongLong(); }
+std::int64_t TFormRA::answerLength(const QUdpSocket* server) const {
+    return server == IdUDPServer1 ? m_server1AnswerLength : m_server2AnswerLength;
+}
 
-void TFormRA::setTag(QUdpSocket* server, std::int64_t value) {
-    server->setProperty("Tag", QVariant::fromValue<qint64>(value));
+void TFormRA::setAnswerLength(const QUdpSocket* server, std::int64_t value) {
+    (server == IdUDPServer1 ? m_server1AnswerLength : m_server2AnswerLength) = value;
 }
 
 bool TFormRA::activate(QUdpSocket* server) {
@@ -118,16 +120,14 @@ std::span<const std::uint8_t> bytesOf(const QByteArray& data) {
 } // namespace
 
 void TFormRA::IdUDPServer2UDPRead() {
-    app::TFormQ* formQ = app::forms().FormQ;
     for (int i = 0; i < kMaxDatagramsPerRead && IdUDPServer2->hasPendingDatagrams(); ++i) {
         const QNetworkDatagram datagram = IdUDPServer2->receiveDatagram();
-        if (!formQ) continue;
         const QByteArray data = datagram.data();
-        const Arrival arrival = ControlExchange(formQ->operationState, replyBuffer).arrive(bytesOf(data));
+        const Arrival arrival = ControlExchange(m_formQ.state().operationState, replyBuffer).arrive(bytesOf(data));
         if (!arrival.accepted) continue;
-        setTag(IdUDPServer2, data.size());
+        setAnswerLength(IdUDPServer2, data.size());
         if (arrival.shortenedWaitMs)
-            waitTimers().setInterval(arrival.timer == AnswerTimer::Timer1 ? *formQ->Timer1 : *formQ->Timer4,
+            waitTimers().setInterval(arrival.timer == AnswerTimer::Timer1 ? *m_formQ.Timer1 : *m_formQ.Timer4,
                                      *arrival.shortenedWaitMs);
     }
 }
@@ -135,7 +135,7 @@ void TFormRA::IdUDPServer2UDPRead() {
 void TFormRA::UDPServer1_OnRead() {
     for (int i = 0; i < kMaxDatagramsPerRead && IdUDPServer1->hasPendingDatagrams(); ++i) {
         const QByteArray data = IdUDPServer1->receiveDatagram().data();
-        setTag(IdUDPServer1, data.size());
+        setAnswerLength(IdUDPServer1, data.size());
         // The answer ends the handshake: stream datagrams queued behind it must not
         // overwrite its size before the sampling run reads the Tag. A datagram of the right
         // size without the controller's head is no answer.

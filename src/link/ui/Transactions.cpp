@@ -2,7 +2,7 @@
 // configuration image into one module, the answers handled by Timer4, and the deferred
 // switch between the reading and programming modes.
 #include "app/ui/Forms.h"
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/TFormQ.h"
 #include "link/ui/ControllerSend.h"
 #include "app/ui/WindowHelpers.h"
@@ -28,7 +28,7 @@ constexpr int kRepeatShortMs = 2000;
 constexpr int kRepeatLongMs = 4000;
 constexpr int kModeSwitchDelayMs = 400;
 
-int typeComboRow(const TFormQ& form) { return static_cast<int>(tagOf(form.ComboBox10)); }
+int typeComboRow(const TFormQ& form) { return form.state().typeRow; }
 
 } // namespace
 
@@ -46,11 +46,11 @@ void TFormQ::Read_Write_Single_Gomb() {
     memoAddLines(Memo1, {" Load Parameters without Store", " ***************************************"});
     if (device::isQuadRow(typeComboRow(*this))) {
         memoAdd(Memo1, QStringLiteral(" Modulator Type \tQuad"));
-        memoAdd(Memo1, QStringLiteral(" Modul Number\t%1").arg(currentModule));
+        memoAdd(Memo1, QStringLiteral(" Modul Number\t%1").arg(state().currentModule));
     } else {
         memoAdd(Memo1, QStringLiteral(" Modulator Type \tSingle"));
     }
-    const std::size_t moduleIndex = static_cast<std::size_t>(std::clamp(currentModule, 1, 4) - 1);
+    const std::size_t moduleIndex = static_cast<std::size_t>(std::clamp(state().currentModule, 1, 4) - 1);
     const int memory = state().store.working().selectedMemory[moduleIndex];
     memoAdd(Memo1, QStringLiteral(" Settings from \tMemory %1").arg(memory));
     memoAddLines(Memo1, {" ", " Send Load Program command"});
@@ -58,7 +58,9 @@ void TFormQ::Read_Write_Single_Gomb() {
 
 void TFormQ::sendReadData() { sendCommand(*this, controlExchange(*this).startReadData()); }
 
-void TFormQ::sendLoadData() { sendCommand(*this, controlExchange(*this).startLoadData(currentModule, programImage)); }
+void TFormQ::sendLoadData() {
+    sendCommand(*this, controlExchange(*this).startLoadData(state().currentModule, state().programImage));
+}
 
 void TFormQ::Single_Continous() {
     if (RadioButton1->isChecked()) {
@@ -88,7 +90,7 @@ void TFormQ::T2_Ismetelt_olvasas_kezdodik() {
 
 void TFormQ::T4_olvasasiCiklus_kezelo() {
     Timer4->stop();
-    link::TFormRA* socketModule = forms().FormRA;
+    link::TFormRA* socketModule = windows().FormRA;
     if (socketModule) socketModule->deactivate(socketModule->IdUDPServer2);
     const link::ExchangeOutcome outcome = controlExchange(*this).timerFired(link::AnswerTimer::Timer4);
     link::ui::VerifiedProgramming& verification = link::ui::verifiedProgramming(*this);
@@ -98,7 +100,7 @@ void TFormQ::T4_olvasasiCiklus_kezelo() {
     }
     monitor::ui::recordRepeatedReading(*this, static_cast<std::int64_t>(outcome.answerSize));
     const QString status = linkText(outcome.statusText);
-    if (outcome.verdict == link::Verdict::NoAnswer) Label41->setText(noAnswerText(status));
+    if (outcome.verdict == link::Verdict::NoAnswer) Label41->setText(noAnswerText(*this, status));
     else if (!status.isEmpty()) Label41->setText(status);
     if (!outcome.logLine.empty()) memoAdd(Memo1, linkText(outcome.logLine));
     if (outcome.verdict == link::Verdict::Readback) DecodeReadback();

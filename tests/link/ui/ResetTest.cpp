@@ -15,10 +15,10 @@ class ResetTest : public LinkWindowTest {
 protected:
     void SetUp() override {
         LinkWindowTest::SetUp();
-        app::forms().FormRA->setWaitTimers(&timers);
+        windows->FormRA->setWaitTimers(&timers);
     }
     void TearDown() override {
-        if (link::TFormRA* socketModule = app::forms().FormRA) socketModule->setWaitTimers(nullptr);
+        if (windows && windows->FormRA) windows->FormRA->setWaitTimers(nullptr);
         LinkWindowTest::TearDown();
     }
 
