@@ -1,6 +1,6 @@
 #include "app/ui/SimulationSession.h"
 
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/TFormQ.h"
 #include "sim/SimulatedDevice.h"
 
