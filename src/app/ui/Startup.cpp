@@ -118,7 +118,14 @@ int runScreenshotList(const QString& path) {
                                 << ": each line needs --screenshot FILE and no --screenshot-list\n";
             return 2;
         }
-        const int result = runWithArguments(QStringList{program} + arguments);
+        // The device's answers are awaited as the window awaits them (500 ms for a Query): on
+        // a machine loaded with parallel builds and tests an answer can come too late, which
+        // the run reports with 1. Such a picture is taken again rather than failing the build.
+        constexpr int kAttempts = 3;
+        constexpr int kNoAnswer = 1;
+        int result = kNoAnswer;
+        for (int attempt = 0; attempt < kAttempts && result == kNoAnswer; ++attempt)
+            result = runWithArguments(QStringList{program} + arguments);
         if (result != 0) {
             QTextStream(stderr) << "tervane: " << path << ":" << lineNumber << ": picture not taken\n";
             return result;
