@@ -3,6 +3,7 @@
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
+#include "app/ui/WindowColours.h"
 #include "app/ui/WindowState.h"
 #include "device/DeviceCatalogue.h"
 
@@ -20,10 +21,6 @@
 namespace tervane::app {
 namespace {
 
-constexpr std::uint32_t kSingleCaptionColour = 0xB5CCCB;
-constexpr std::uint32_t kQuadCaptionColour = 0x97C4CA;
-constexpr std::uint32_t kAsiPanelColour = 0x96B0B4;
-constexpr std::uint32_t kIpPanelColour = 0xBAB4A7;
 constexpr int kEdit3Top = 132;
 constexpr int kIpGroupHeight = 329;
 constexpr int kAsiGroupHeight = 161;
@@ -75,9 +72,7 @@ void TFormQ::TipusDemo_OnClick() {
     CheckRfBand();
 
     if (device::modulatorByRow(row)) {
-        const bool quad = device::isQuadRow(row);
-        Panel15->setText(quad ? "Type of QAM Modulator:  Quad" : "Type of QAM Modulator:  Single");
-        setColor(Panel15, quad ? kQuadCaptionColour : kSingleCaptionColour);
+        showModulatorCount(Panel15, device::isQuadRow(row));
     }
 
     Qbe_valto();
@@ -147,7 +142,7 @@ void TFormQ::ipInputLayout() {
         moveEdit3(*this);
         Edit3->show();
         GroupBox4->resize(GroupBox4->width(), kIpGroupHeight);
-        setColor(Panel1, kIpPanelColour);
+        setColor(Panel1, colour::kIpPanel);
         Label29->setText("Configuration of the IP Inputs:\nFor configuring the IP Inputs use\nthe QS-890 Gigabit "
                          "Ethernet\nController software");
     } else {
@@ -160,7 +155,7 @@ void TFormQ::ipInputLayout() {
             Edit3->hide();
         }
         GroupBox4->resize(GroupBox4->width(), kAsiGroupHeight);
-        setColor(Panel1, kAsiPanelColour);
+        setColor(Panel1, colour::kAsiPanel);
     }
     for (QWidget* w : sampleLabels) w->setVisible(!ip);
     for (QWidget* w : asiControls) w->setVisible(!ip);

@@ -8,6 +8,7 @@
 #include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
+#include "app/ui/WindowColours.h"
 #include "device/DeviceCatalogue.h"
 
 #include <QAction>
@@ -218,7 +219,7 @@ void TFormQ::FormQ_OnCreate() {
                          " type by Type Combo box.", " ", " After you established the ",
                          " communication the correct GUI will", " apper automatically."});
     // 8. RF frequency box colour.
-    setColor(ComboBox1, 0xD1E9E9);
+    setColor(ComboBox1, colour::kField);
     // 9. Only the start picture shows.
     for (QWidget* p : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2), static_cast<QWidget*>(Panel3),
                        static_cast<QWidget*>(Panel10), static_cast<QWidget*>(Panel14), static_cast<QWidget*>(Panel23)})

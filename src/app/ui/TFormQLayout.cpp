@@ -4,6 +4,7 @@
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
+#include "app/ui/WindowColours.h"
 #include "app/ui/WindowState.h"
 #include "device/DeviceCatalogue.h"
 #include "settings/EditorRules.h"
@@ -90,7 +91,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
 QComboBox* combo(QWidget* parent, const char* name, int left, int top, int width) {
     auto* c = make<settings::EditorComboBox>(parent, name, left, top, width, 21);
     c->setMaxVisibleItems(16);
-    setColor(c, 0xD1E9E9);
+    setColor(c, colour::kField);
     return c;
 }
 
@@ -100,13 +101,13 @@ void fillItems(QComboBox* c, const std::vector<std::string>& items) {
 
 QPixmap startPicture() {
     QPixmap picture(786, 558);
-    picture.fill(colorFromBgr(0x94C7C5));
+    picture.fill(colorFromBgr(colour::kRfPanel));
     QPainter p(&picture);
     QLinearGradient band(0, 0, 786, 0);
-    band.setColorAt(0, colorFromBgr(0x96B0B4));
-    band.setColorAt(1, colorFromBgr(0xB5CCCB));
+    band.setColorAt(0, colorFromBgr(colour::kAsiPanel));
+    band.setColorAt(1, colorFromBgr(colour::kPanel));
     p.fillRect(0, 180, 786, 190, band);
-    p.setPen(colorFromBgr(0x404040));
+    p.setPen(colorFromBgr(colour::kPictureText));
     QFont title("DejaVu Sans", 30, QFont::Bold);
     p.setFont(title);
     p.drawText(QRect(0, 200, 786, 60), Qt::AlignCenter, QStringLiteral("Kestrune  QS-310"));
@@ -146,11 +147,11 @@ void TFormQ::createControls() {
 
 void TFormQ::createPanelTransportStream() {
     QWidget* client = centralWidget();
-    Panel1 = panel(client, "Panel1", 0, 0, 198, 425, 0x96B0B4);
+    Panel1 = panel(client, "Panel1", 0, 0, 198, 425, colour::kAsiPanel);
     Label44 = label(Panel1, "Label44", "Channel Name / Comment", 8, 6, 180);
     Edit1 = make<QLineEdit>(Panel1, "Edit1", 8, 22, 182, 21);
     Edit1->setMaxLength(100);
-    setColor(Edit1, 0xD1E9E9);
+    setColor(Edit1, colour::kField);
 
     GroupBox4 = make<QGroupBox>(Panel1, "GroupBox4", 4, 50, 190, 161);
     GroupBox4->setTitle("TS Processor");
@@ -163,9 +164,9 @@ void TFormQ::createPanelTransportStream() {
     Label26 = label(GroupBox4, "Label26", "TS Input", 8, 96, 176);
     Label27 = label(GroupBox4, "Label27", "Null Packet Inserter", 8, 112, 176);
     Edit2 = make<QLineEdit>(GroupBox4, "Edit2", 8, 132, 174, 21);
-    setColor(Edit2, 0xD1E9E9);
+    setColor(Edit2, colour::kField);
     Edit3 = make<QLineEdit>(GroupBox4, "Edit3", 8, 132, 174, 21);
-    setColor(Edit3, 0xD1E9E9);
+    setColor(Edit3, colour::kField);
     Edit3->hide();
     Label35 = label(GroupBox4, "Label35", "PCR Corrector", 8, 160, 176);
     SpeedButton24 = speedButton(GroupBox4, "SpeedButton24", "Switched On", 8, 176, 86);
@@ -177,7 +178,7 @@ void TFormQ::createPanelTransportStream() {
     Label29->hide();
 
     Label17 = label(Panel1, "Label17", "TS Sample Parameters", 8, 218, 150);
-    Panel8 = led(Panel1, "Panel8", 174, 219, 0xD0E0E0);
+    Panel8 = led(Panel1, "Panel8", 174, 219, colour::kLedOff);
     Label22 = label(Panel1, "Label22", "Sample Date:", 6, 236, 188);
     Label19 = label(Panel1, "Label19", "Packet Format", 6, 254, 188);
     Label20 = label(Panel1, "Label20", "Data Rate", 6, 272, 188);
@@ -216,7 +217,7 @@ void TFormQ::createPanelTransportStream() {
 
 void TFormQ::createPanelModulator() {
     QWidget* client = centralWidget();
-    Panel3 = panel(client, "Panel3", 198, 0, 198, 353, 0xB5CCCB);
+    Panel3 = panel(client, "Panel3", 198, 0, 198, 353, colour::kPanel);
     const char* captions[] = {"Constellation", "Roll-off", "Symbol Rate", "IF Frequency", "Spectrum",
                               "FEC Mode", "Interleaving", "Deburst FIFO"};
     const char* names[] = {"ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5", "ComboBox6",
@@ -241,22 +242,22 @@ void TFormQ::createPanelModulator() {
         static_cast<settings::EditorComboBox*>(c)->onDropDown = [this, c] { comboDroppedDown(c); };
     }
 
-    Panel6 = panel(client, "Panel6", 198, 352, 198, 73, 0xB5CCCB);
+    Panel6 = panel(client, "Panel6", 198, 352, 198, 73, colour::kPanel);
     Button2 = button(Panel6, "Button2", "Get Sample and Analyze TS", 8, 8, 182);
     Button3 = button(Panel6, "Button3", "Compute Estimated Symbol Rate", 8, 40, 182);
 }
 
 void TFormQ::createPanelRfConverter() {
     QWidget* client = centralWidget();
-    Panel10 = panel(client, "Panel10", 396, 0, 198, 425, 0x94C7C5);
+    Panel10 = panel(client, "Panel10", 396, 0, 198, 425, colour::kRfPanel);
     Label31 = label(Panel10, "Label31", "RF Frequency", 8, 6, 120);
     ComboBox1 = combo(Panel10, "ComboBox1", 8, 23, 182);
-    setColor(ComboBox1, 0xD1E9E9);
+    setColor(ComboBox1, colour::kField);
     static_cast<settings::EditorComboBox*>(ComboBox1)->onDropDown = [this] { comboDroppedDown(ComboBox1); };
     CheckBox2 = make<QCheckBox>(Panel10, "CheckBox2", 8, 48, 182, 18);
     CheckBox2->setText("Use Channel Table");
     CheckBox2->hide();
-    Panel11 = captionPanel(Panel10, "Panel11", "Selected Memory:   M1", 8, 70, 182, 20, 0xB5CCCB);
+    Panel11 = captionPanel(Panel10, "Panel11", "Selected Memory:   M1", 8, 70, 182, 20, colour::kPanel);
 
     // The level line gets the whole width ("RF Level: 124.5 dBuV   (Code: 249)"); the code
     // up-down sits beside the gauge below it.
@@ -303,7 +304,7 @@ void TFormQ::createPanelRfConverter() {
 
 void TFormQ::createPanelMonitor() {
     QWidget* client = centralWidget();
-    Panel14 = panel(client, "Panel14", 594, 0, 196, 535, 0xB5CCCB);
+    Panel14 = panel(client, "Panel14", 594, 0, 196, 535, colour::kPanel);
     Memo1 = make<QPlainTextEdit>(Panel14, "Memo1", 6, 6, 184, 250);
     Memo1->setReadOnly(true);
     memoNoScrollBars(Memo1);
@@ -322,7 +323,7 @@ void TFormQ::createPanelMonitor() {
     ViewSinfoButton = button(Panel14, "ViewSinfoButton", "View Service Information", 6, 258, 184, 20);
     ViewSinfoButton->hide();
 
-    Panel5 = captionPanel(Panel14, "Panel5", QString(), 6, 281, 184, 20, 0xD0E0E0);
+    Panel5 = captionPanel(Panel14, "Panel5", QString(), 6, 281, 184, 20, colour::kLedOff);
     Label5 = label(Panel5, "Label5", "Reading Mode", 6, 2, 170);
     auto* modeCaption = label(Panel14, "Label6", "Monitor - Programmer", 6, 303, 184, 14);
     Q_UNUSED(modeCaption);
@@ -336,7 +337,7 @@ void TFormQ::createPanelMonitor() {
     SpeedButton3->setCheckable(false);
     SpeedButton3->hide();
 
-    Panel15 = captionPanel(Panel14, "Panel15", "Type of QAM Modulator:  Single", 6, 370, 184, 20, 0xB5CCCB);
+    Panel15 = captionPanel(Panel14, "Panel15", "Type of QAM Modulator:  Single", 6, 370, 184, 20, colour::kPanel);
     SpeedButton4 = speedButton(Panel14, "SpeedButton4", "QAM 1", 6, 394, 44);
     SpeedButton5 = speedButton(Panel14, "SpeedButton5", "QAM 2", 52, 394, 44);
     SpeedButton6 = speedButton(Panel14, "SpeedButton6", "QAM 3", 98, 394, 44);
@@ -350,7 +351,7 @@ void TFormQ::createPanelMonitor() {
 
     GroupBox1 = make<QGroupBox>(Panel14, "GroupBox1", 6, 420, 184, 108);
     GroupBox1->setTitle("Device Monitoring / Programming");
-    Panel24 = led(GroupBox1, "Panel24", 162, 20, 0xD0E0E0);
+    Panel24 = led(GroupBox1, "Panel24", 162, 20, colour::kLedOff);
     RadioButton2 = make<QRadioButton>(GroupBox1, "RadioButton2", 8, 20, 150, 18);
     RadioButton2->setText("Single");
     RadioButton2->setChecked(true);
@@ -361,14 +362,14 @@ void TFormQ::createPanelMonitor() {
 
 void TFormQ::createPanelConnection() {
     QWidget* client = centralWidget();
-    Panel23 = panel(client, "Panel23", 0, 426, 594, 109, 0xB5CCCB);
+    Panel23 = panel(client, "Panel23", 0, 426, 594, 109, colour::kPanel);
     GroupBox2 = make<QGroupBox>(Panel23, "GroupBox2", 4, 2, 400, 103);
     GroupBox2->setTitle("QV-Net Connection");
     Label38 = label(GroupBox2, "Label38", "Name:", 8, 18, 230);
     Label39 = label(GroupBox2, "Label39", "Type:", 8, 36, 230);
     Label40 = label(GroupBox2, "Label40", "Serial Number:", 8, 54, 230);
     Label43 = label(GroupBox2, "Label43", "QV-Net Controller:", 8, 72, 200);
-    Panel25 = led(GroupBox2, "Panel25", 214, 73, 0xD0E0E0);
+    Panel25 = led(GroupBox2, "Panel25", 214, 73, colour::kLedOff);
     CheckBox1 = make<QCheckBox>(GroupBox2, "CheckBox1", 244, 18, 70, 18);
     CheckBox1->setText("QV-Net");
     CheckBox1->setChecked(true);
@@ -389,7 +390,7 @@ void TFormQ::createPanelConnection() {
 
 void TFormQ::createStatusAndPicture() {
     QWidget* client = centralWidget();
-    Panel2 = panel(client, "Panel2", 0, 536, 790, 26, 0xBECDC7);
+    Panel2 = panel(client, "Panel2", 0, 536, 790, 26, colour::kStatusPanel);
     Label41 = label(Panel2, "Label41", "Comment:", 8, 5, 774);
 
     Panel7 = make<QFrame>(client, "Panel7", 0, 568, 790, 25);

@@ -1,5 +1,7 @@
 #include "app/ui/WindowHelpers.h"
+#include "app/ui/WindowColours.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -37,6 +39,11 @@ void setBarColor(QProgressBar* gauge, std::uint32_t bgr) {
 std::int64_t barColorOf(const QProgressBar* gauge) {
     const QVariant v = gauge->property("barColorBgr");
     return v.isValid() ? v.toLongLong() : -1;
+}
+
+void showModulatorCount(QLabel* caption, bool quad) {
+    caption->setText(quad ? QStringLiteral("Type of QAM Modulator:  Quad") : QStringLiteral("Type of QAM Modulator:  Single"));
+    setColor(caption, quad ? colour::kQuadCaption : colour::kPanel);
 }
 
 void memoClear(QPlainTextEdit* memo) { memo->clear(); }

@@ -9,6 +9,7 @@
 #include <string>
 
 class QWidget;
+class QLabel;
 class QPlainTextEdit;
 class QTime;
 class QProgressBar;
@@ -27,6 +28,9 @@ std::int64_t colorOf(const QWidget* widget);
 // Gauge bar colour, 0xBBGGRR.
 void setBarColor(QProgressBar* gauge, std::uint32_t bgr);
 std::int64_t barColorOf(const QProgressBar* gauge);
+
+// The single/quad caption (Panel15): its text and colour.
+void showModulatorCount(QLabel* caption, bool quad);
 
 // Memo helpers: a line is added as one paragraph.
 void memoClear(QPlainTextEdit* memo);

@@ -1,9 +1,9 @@
 #pragma once
 // The calibration platform. Its controls hold the calibration record that the image writer
-// carries to the device: oscillator correction, RF level calibration value, voltage
-// reference, output option, device type, and the calibration-pending flag (the window's Tag).
-// The flag is set by an edit made while the platform is visible, cleared by every
-// read-back (showDeviceValues) and consumed by the image writer (takePendingRecord).
+// carries to the device: oscillator correction, voltage reference, output option and device
+// type; the RF level calibration value and the calibration-pending flag live in the main
+// window's state. The flag is set by an edit made while the platform is visible and cleared
+// by every read-back and by the image writer once it has written the record.
 
 #include "calibration/CalibrationValues.h"
 

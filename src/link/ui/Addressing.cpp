@@ -2,6 +2,7 @@
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowState.h"
 #include "app/ui/WindowHelpers.h"
+#include "app/ui/WindowColours.h"
 #include "link/ControllerAddress.h"
 
 #include <QCheckBox>
@@ -30,14 +31,14 @@ void TFormQ::Use_QV_Net_jelolo() {
 }
 
 void TFormQ::ledOn() {
-    setColor(Panel24, 0x20E040);
+    setColor(Panel24, colour::kLedOn);
     Timer3->start();
     Button10->setEnabled(false);
 }
 
 void TFormQ::T3_zoldLEDkialszik() {
     Timer3->stop();
-    setColor(Panel24, 0xD0E0E0);
+    setColor(Panel24, colour::kLedOff);
     if (RadioButton2->isChecked()) Button10->setEnabled(true);
 }
 

@@ -6,6 +6,7 @@
 #include "link/ui/ControllerSend.h"
 #include "app/ui/WindowState.h"
 #include "app/ui/WindowHelpers.h"
+#include "app/ui/WindowColours.h"
 #include "auxiliary/ui/TAboutBox.h"
 #include "device/DeviceCatalogue.h"
 #include "link/StatusReply.h"
@@ -20,13 +21,11 @@
 namespace tervane::app {
 namespace {
 
-constexpr std::uint32_t kLedOn = 0x20E040;
-constexpr std::uint32_t kLedOff = 0xD0E0E0;
-constexpr std::uint32_t kLedWarning = 0x40E0E0;
-constexpr std::uint32_t kLedCommunicationError = 0x2020F8;
-constexpr std::uint32_t kControllerLedReset = 0x0000FF;
-constexpr std::uint32_t kSingleColour = 0xB5CCCB;
-constexpr std::uint32_t kQuadColour = 0x97C4CA;
+constexpr std::uint32_t kLedOn = colour::kLedOn;
+constexpr std::uint32_t kLedOff = colour::kLedOff;
+constexpr std::uint32_t kLedWarning = colour::kLedWarning;
+constexpr std::uint32_t kLedCommunicationError = colour::kLedCommunicationError;
+constexpr std::uint32_t kControllerLedReset = colour::kLedReset;
 
 void deactivateControlServer(const TFormQ& form) {
     if (link::TFormRA* socketModule = form.windows().FormRA) socketModule->deactivate(socketModule->IdUDPServer2);
@@ -64,9 +63,7 @@ void showInputPosition(TFormQ& form, std::uint8_t mask) {
 }
 
 void showModuleCount(TFormQ& form, bool quad) {
-    form.Panel15->setText(quad ? QStringLiteral("Type of QAM Modulator:  Quad")
-                               : QStringLiteral("Type of QAM Modulator:  Single"));
-    setColor(form.Panel15, quad ? kQuadColour : kSingleColour);
+    showModulatorCount(form.Panel15, quad);
     for (QToolButton* b : {form.SpeedButton4, form.SpeedButton5, form.SpeedButton6, form.SpeedButton7,
                            form.SpeedButton13, form.SpeedButton14, form.SpeedButton15, form.SpeedButton16,
                            form.SpeedButton17})

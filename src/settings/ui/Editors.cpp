@@ -4,6 +4,7 @@
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
+#include "app/ui/WindowColours.h"
 #include "common/Windows1252.h"
 #include "config/ClockSynthesizer.h"
 #include "config/ParameterArithmetic.h"
@@ -29,10 +30,10 @@ namespace {
 
 using settings::Field;
 
-constexpr std::uint32_t kRfLevelBarColour = 0x007DFB;
-constexpr std::uint32_t kIfOnlyBarColour = 0xC5D1CF;
-constexpr std::uint32_t kMemoryPanelChannelColour = 0x88DBB4;
-constexpr std::uint32_t kMemoryPanelUserColour = 0xB5CCCB;
+constexpr std::uint32_t kRfLevelBarColour = colour::kRfLevelBar;
+constexpr std::uint32_t kIfOnlyBarColour = colour::kIfOnlyBar;
+constexpr std::uint32_t kMemoryPanelChannelColour = colour::kChannelMemoryPanel;
+constexpr std::uint32_t kMemoryPanelUserColour = colour::kPanel;
 
 int selectedMemory(TFormQ& f) { return f.state().store.working().selected(f.state().currentModule); }
 

@@ -5,6 +5,7 @@
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
+#include "app/ui/WindowColours.h"
 #include "calibration/ui/TFormCal.h"
 #include "device/DeviceCatalogue.h"
 #include "settings/EditorRules.h"
@@ -30,11 +31,11 @@ namespace {
 using Style = settings::EditorComboBox::Style;
 
 // The modes' colours, 0xBBGGRR.
-constexpr std::uint32_t kGaugeProgrammingColour = 0x5995A2;
-constexpr std::uint32_t kGaugeReadingColour = 0x007DFB;
-constexpr std::uint32_t kModePanelColour = 0xD0E0E0;
-constexpr std::uint32_t kTypeUnknownColour = 0x4040FF;
-constexpr std::uint32_t kReadingBoxColour = 0xD1E9E9;
+constexpr std::uint32_t kGaugeProgrammingColour = colour::kProgrammingBar;
+constexpr std::uint32_t kGaugeReadingColour = colour::kRfLevelBar;
+constexpr std::uint32_t kModePanelColour = colour::kLedOff;
+constexpr std::uint32_t kTypeUnknownColour = colour::kTypeUnknown;
+constexpr std::uint32_t kReadingBoxColour = colour::kField;
 constexpr int kGaugeFull = 255;
 constexpr int kGaugeReadingLevel = 10;
 

@@ -28,8 +28,7 @@ settings::StoreWindowItems windowItems(const TFormQ& f) {
 }
 
 void applyLayout(TFormQ& f, bool quad) {
-    f.Panel15->setText(quad ? "Type of QAM Modulator:  Quad" : "Type of QAM Modulator:  Single");
-    setColor(f.Panel15, quad ? 0x97C4CA : 0xB5CCCB);
+    showModulatorCount(f.Panel15, quad);
     for (QToolButton* b : {f.SpeedButton5, f.SpeedButton6, f.SpeedButton7, f.SpeedButton13, f.SpeedButton14,
                            f.SpeedButton15, f.SpeedButton16, f.SpeedButton17})
         b->setVisible(quad);

@@ -7,6 +7,7 @@
 #include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
+#include "app/ui/WindowColours.h"
 #include "calibration/ui/TFormCal.h"
 #include "common/OleDateTime.h"
 #include "config/ConfigurationImage.h"
@@ -122,8 +123,7 @@ void TFormQ::DecodeReadback() {
 
     Label45->setText(qs(r.label45Text));                                    // step 4
 
-    Panel15->setText(qs(r.panel15Text));                                    // step 5
-    setColor(Panel15, r.panel15Colour);
+    showModulatorCount(Panel15, r.quad);                                    // step 5
     for (QToolButton* b : moduleButtons) b->setEnabled(r.moduleButtonsEnabled);
 
     Label32->setText(qs(r.label32Text));                                    // step 6
@@ -163,7 +163,7 @@ void TFormQ::DecodeReadback() {
         // Only an error is marked; a known state takes the colour of the panel behind it.
         const std::int64_t panel = colorOf(Panel1);
         const std::uint32_t colour =
-            r.tsLabelsColour ? *r.tsLabelsColour : static_cast<std::uint32_t>(panel < 0 ? 0xD1E9E9 : panel);
+            r.tsLabelsColour ? *r.tsLabelsColour : static_cast<std::uint32_t>(panel < 0 ? colour::kField : panel);
         setColor(Label26, colour);
         setColor(Label27, colour);
     }
