@@ -117,11 +117,11 @@ void TFormRA::IdUDPServer2UDPRead() {
         if (!formQ) continue;
         const DispatchDecision d = dispatchControlAnswer(formQ->operationState);
         if (!d.accept) continue;
-        const QByteArray data = datagram.data();
+        const QByteArray bytes = datagram.data();
         if (d.timer1IntervalMs) formQ->Timer1->setInterval(*d.timer1IntervalMs);
-        replyBuffer.store(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                    static_cast<std::size_t>(data.size())));
-        setTag(IdUDPServer2, data.size());
+        replyBuffer.store(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                    static_cast<std::size_t>(bytes.size())));
+        setTag(IdUDPServer2, bytes.size());
         if (d.nextState) formQ->operationState = *d.nextState;
         if (d.timer4IntervalMs) formQ->Timer4->setInterval(*d.timer4IntervalMs);
     }
