@@ -15,7 +15,6 @@ namespace tervane::cli {
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr std::string_view kNotFoundMessage = "Not found device !   Device answer not received !";
 constexpr int kQuadModules = 4;
 
 class Watch {
@@ -69,15 +68,11 @@ private:
         printLate(late);
         if (asked.localFailure)
             return m_context.fail(kExitLocalFailure, std::string(kCommunicationErrorMessage) + " (" + asked.error + ")");
-        monitor::Reading r;
-        r.time = asked.sentAt;
-        r.address = m_probe.controller().address;
-        r.port = m_probe.controller().port;
-        r.module = module;
-        r.durationSeconds = asked.durationSeconds;
-        if (asked.answer) monitor::decodeReadingAnswer(*asked.answer, module, r);
-        else r.failure = std::string(kNotFoundMessage);
-        r.alarms = monitor::raisedAlarms(r, m_thresholds);
+        const monitor::ReadingRequest request{asked.sentAt, m_probe.controller().address, m_probe.controller().port,
+                                              module, asked.durationSeconds};
+        const monitor::Reading r = asked.answer ? monitor::readingFromAnswer(request, *asked.answer, m_thresholds)
+                                                : monitor::readingWithoutAnswer(request, monitor::kNoAnswerMessage,
+                                                                                m_thresholds);
         if (r.answered && r.module == 1 && m_context.arguments().allModules && r.quad && !m_knownQuad) {
             m_knownQuad = true; // the rest of this round reads modules 2 to 4 as well
             m_pendingRest = true;

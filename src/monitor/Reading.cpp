@@ -67,6 +67,34 @@ void decodeReadingAnswer(std::span<const std::uint8_t> answer, int module, Readi
     reading.inserterText = r.inserterLabelText.value_or("");
 }
 
+namespace {
+Reading startedReading(const ReadingRequest& request) {
+    Reading r;
+    r.time = request.sentAt;
+    r.address = request.address;
+    r.port = request.port;
+    r.module = request.module;
+    r.durationSeconds = request.durationSeconds;
+    return r;
+}
+} // namespace
+
+Reading readingFromAnswer(const ReadingRequest& request, std::span<const std::uint8_t> answer,
+                          const AlarmThresholds& thresholds) {
+    Reading r = startedReading(request);
+    decodeReadingAnswer(answer, request.module, r);
+    r.alarms = raisedAlarms(r, thresholds);
+    return r;
+}
+
+Reading readingWithoutAnswer(const ReadingRequest& request, std::string_view failure,
+                             const AlarmThresholds& thresholds) {
+    Reading r = startedReading(request);
+    r.failure = std::string(failure);
+    r.alarms = raisedAlarms(r, thresholds);
+    return r;
+}
+
 std::vector<Alarm> raisedAlarms(const Reading& reading, const AlarmThresholds& thresholds) {
     if (!reading.answered) return {Alarm::NoAnswer};
     std::vector<Alarm> alarms;

@@ -29,6 +29,9 @@ struct AlarmThresholds {
 
 inline constexpr std::uint8_t kTsInputErrorState = 0; // byte 83 = 0: "Input TS Error !"
 
+// The window's words when no answer came within the wait.
+inline constexpr std::string_view kNoAnswerMessage = "Not found device !   Device answer not received !";
+
 struct Reading {
     std::chrono::system_clock::time_point time; // when the request left
     std::string address;                        // controller, dotted IPv4
@@ -61,6 +64,22 @@ struct Reading {
 // window's message in failure. The module decoded is the one the window would show
 // (module 1 on a single device).
 void decodeReadingAnswer(std::span<const std::uint8_t> answer, int module, Reading& reading);
+
+// Where and when one Read Data went, and how long its answer (or the whole wait) took.
+struct ReadingRequest {
+    std::chrono::system_clock::time_point sentAt;
+    std::string address;
+    std::uint16_t port = 0;
+    int module = 1;
+    double durationSeconds = 0;
+};
+
+// The reading of one Read Data: decoded from its answer, or without one (failure says why),
+// with the alarms the thresholds raise. The command line and the window both take theirs so.
+[[nodiscard]] Reading readingFromAnswer(const ReadingRequest& request, std::span<const std::uint8_t> answer,
+                                        const AlarmThresholds& thresholds);
+[[nodiscard]] Reading readingWithoutAnswer(const ReadingRequest& request, std::string_view failure,
+                                           const AlarmThresholds& thresholds);
 
 // The alarms a reading raises, in the order of Alarm. Without an answer only NoAnswer.
 // A level the device does not state in dBuV (low, in error, switched off) is below any

@@ -20,10 +20,11 @@ const QString kLoopbackPrefix = QStringLiteral("127.0.0.");
 SimulationSession::SimulationSession() = default;
 SimulationSession::~SimulationSession() = default;
 
-bool SimulationSession::start(std::uint16_t typeCode, QString& error) {
+bool SimulationSession::start(std::uint16_t typeCode, QString& error, bool drift) {
     sim::SimOptions options;
     options.port = 0; // any free port; the window's own local port stays 56789
     options.typeCode = typeCode;
+    options.drift.enabled = drift;
     m_typeCode = typeCode;
     m_device = std::make_unique<sim::SimulatedDevice>(options);
     std::string reason;

@@ -27,8 +27,9 @@ public:
     SimulationSession(const SimulationSession&) = delete;
     SimulationSession& operator=(const SimulationSession&) = delete;
 
-    // Starts the device on an ephemeral port; false with the reason when it cannot.
-    bool start(std::uint16_t typeCode, QString& error);
+    // Starts the device on an ephemeral port; false with the reason when it cannot. With
+    // drift its temperature and RF level wander and its QAM lock drops now and then.
+    bool start(std::uint16_t typeCode, QString& error, bool drift = false);
     // More simulated controllers on 127.0.0.2, 127.0.0.3, ... on the first device's port, as
     // neighbours on one network for "Find Devices..."; false with the reason when one cannot start.
     bool addNeighbours(const std::vector<sim::SimOptions>& neighbours, QString& error);

@@ -9,6 +9,7 @@
 #include "calibration/ui/TFormCal.h"
 #include "link/ui/TFormRA.h"
 #include "link/ui/VerifiedProgramming.h"
+#include "monitor/ui/MonitorHistoryWindow.h"
 #include "sim/SimOptions.h"
 #include "ts/ui/ChannelPlannerWindow.h"
 #include "ts/ui/TsDetailsWindow.h"
@@ -137,7 +138,6 @@ int runTervane(int argc, char** argv) {
 namespace {
 
 int runWithArguments(const QStringList& arguments) {
-
     QCommandLineParser parser;
     parser.setApplicationDescription("Control software for DVB-C QAM modulators behind a QV-Net controller.");
     parser.addHelpOption();
@@ -172,6 +172,13 @@ int runWithArguments(const QStringList& arguments) {
     plannerRate.setFlags(QCommandLineOption::HiddenFromHelp);
     QCommandLineOption programFirst("program", "Click Read from Device and wait for the answers.");
     programFirst.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption monitorHistory("monitor-history", "Take N repeated readings and render the Monitor History.",
+                                      "N");
+    monitorHistory.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(monitorHistory);
+    const QCommandLineOption drift("drift", "With --simulate: temperature and RF level wander, the QAM lock drops now "
+                                            "and then.");
+    parser.addOption(drift);
     // Hidden: with --screenshot, sweep PREFIX in the Find Devices window and render it; with
     // --simulate, three more simulated controllers answer on 127.0.0.2 to 127.0.0.4.
     QCommandLineOption findDevices("find-devices", "Find the devices of PREFIX (.1 to .254) and render the list.",
@@ -179,8 +186,8 @@ int runWithArguments(const QStringList& arguments) {
     findDevices.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(findDevices);
     // Hidden: with --screenshot, more steps before the picture (in this order): ask the
-    // device who it is and read its settings; sample the input stream; compute the estimate; render the TS Details
-    // window or the calibration platform instead of the main window.
+    // device who it is and read its settings; sample the input stream; compute the estimate;
+    // render the TS Details window or the calibration platform instead of the main window.
     QCommandLineOption queryFirst("query", "Click Query, then Read from Device, and wait for the answers.");
     QCommandLineOption sampleReport("sample-report", "Click Get Sample and Analyze TS and wait for the report.");
     QCommandLineOption estimate("estimate", "Sample, then click Compute Estimated Symbol Rate.");
@@ -212,7 +219,7 @@ int runWithArguments(const QStringList& arguments) {
             return 2;
         }
         QString error;
-        if (!simulation.start(*type, error)) {
+        if (!simulation.start(*type, error, parser.isSet(drift))) {
             QTextStream(stderr) << "tervane: cannot start the simulated device: " << error << "\n";
             return 3;
         }
@@ -280,6 +287,8 @@ int runWithArguments(const QStringList& arguments) {
             planner->plan();
             pictured = planner;
         }
+        if (parser.isSet(monitorHistory))
+            pictured = monitor::ui::pictureMonitorHistory(*formQ, parser.value(monitorHistory).toInt());
         if (parser.isSet(findDevices)) {
             if (parser.isSet(simulate) && !addScreenshotNeighbours(simulation)) {
                 destroyForms();

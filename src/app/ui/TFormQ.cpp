@@ -2,6 +2,7 @@
 
 #include "link/ui/FindDevicesWindow.h"
 #include "link/ui/VerifiedProgramming.h"
+#include "monitor/ui/MonitorHistoryWindow.h"
 #include "ts/ui/ChannelPlannerWindow.h"
 #include "ts/ui/LastSample.h"
 #include "app/ui/ProgramState.h"
@@ -134,6 +135,7 @@ void TFormQ::createMenus() {
     ts::ui::addSampleActions(*this, TSAnalyzer1);
     link::ui::verifiedProgramming(*this);
     link::ui::addFindDevicesItem(*this);
+    monitor::ui::addMonitorHistoryAction(*this);
 }
 
 void TFormQ::connectHandlers() {

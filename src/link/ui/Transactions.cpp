@@ -10,6 +10,7 @@
 #include "link/Datagrams.h"
 #include "link/ui/TFormRA.h"
 #include "link/ui/VerifiedProgramming.h"
+#include "monitor/ui/MonitorHistoryRecorder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -112,6 +113,7 @@ void TFormQ::T4_olvasasiCiklus_kezelo() {
         verification.finish(length);
         return;
     }
+    monitor::ui::recordRepeatedReading(*this, length);
     if (length == 0) {
         Label41->setText(noAnswerText(QStringLiteral("Not found device !   Device answer not received !")));
         return;
