@@ -63,6 +63,10 @@ struct SimOptions {
     std::uint8_t versionMinor = 5;
     bool pcrVariant = false; // QV-321P / QV-324P: reported in the read-back of types 321 and 324
     int resetSilenceMs = kDefaultResetSilenceMs;
+    // Keep every datagram received for received() (tests read them back). A device that runs
+    // for hours with nobody reading the record keeps none: the record would otherwise grow by
+    // about a hundred bytes with every request, up to its limit.
+    bool recordReceived = true;
     Misbehaviour misbehaviour;
     StreamOptions stream;
     DriftOptions drift;

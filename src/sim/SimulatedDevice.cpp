@@ -87,9 +87,11 @@ void SimulatedDevice::serve() {
 
 // Runs with m_stateMutex held.
 void SimulatedDevice::handleDatagram(const UdpReceived& datagram, Clock::time_point now) {
-    m_recorded.push_back({datagram.bytes, datagram.peerAddress, datagram.peerPort});
-    while (m_recorded.size() > kMaxRecordedDatagrams) m_recorded.pop_front();
-    m_recordedChanged.notify_all();
+    if (m_options.recordReceived) {
+        m_recorded.push_back({datagram.bytes, datagram.peerAddress, datagram.peerPort});
+        while (m_recorded.size() > kMaxRecordedDatagrams) m_recorded.pop_front();
+        m_recordedChanged.notify_all();
+    }
 
     const SimRequest request = classifyRequest(datagram.bytes);
     const std::string what = std::string(requestKindName(request.kind)) + " (" +

@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    SimulatedDevice device(o);
+    SimOptions options = o;
+    options.recordReceived = false; // nobody reads the record in the program
+    SimulatedDevice device(options);
     std::mutex outputMutex;
     device.setLogger([&outputMutex](const std::string& line) {
         std::lock_guard lock(outputMutex);

@@ -41,7 +41,7 @@ TEST_P(EveryRow, AdaptsTheWindow) {
     const device::ModulatorType type = *device::modulatorByRow(row);
     formQ->selectTypeRow(row);
     EXPECT_EQ(formQ->ComboBox10->currentIndex(), row);
-    EXPECT_EQ(app::tagOf(formQ->ComboBox10), row);
+    EXPECT_EQ(formQ->state().typeRow, row);
     EXPECT_EQ(formQ->Label45->text().toStdString(), type.band);
     EXPECT_EQ(formQ->Panel15->text(), type.quad ? "Type of QAM Modulator:  Quad" : "Type of QAM Modulator:  Single");
     EXPECT_EQ(app::colorOf(formQ->Panel15), type.quad ? 0x97C4CA : 0xB5CCCB);
@@ -122,21 +122,21 @@ TEST_F(CatalogueTest, IpInputLayoutForRows11And13) {
 TEST_F(CatalogueTest, ModuleButtonsRememberTheQuadModule) {
     formQ->selectTypeRow(12);
     formQ->SpeedButton6->click(); // QAM 3
-    EXPECT_EQ(formQ->currentModule, 3);
+    EXPECT_EQ(formQ->state().currentModule, 3);
     EXPECT_TRUE(app::memoLines(formQ->Memo1).contains(" Selected modulator\t  QAM 3"));
     formQ->selectTypeRow(5);
-    EXPECT_EQ(formQ->currentModule, 1);
+    EXPECT_EQ(formQ->state().currentModule, 1);
     EXPECT_TRUE(formQ->SpeedButton4->isChecked());
     EXPECT_FALSE(formQ->SpeedButton6->isEnabled());
     formQ->selectTypeRow(13);
-    EXPECT_EQ(formQ->currentModule, 3);
+    EXPECT_EQ(formQ->state().currentModule, 3);
     EXPECT_TRUE(formQ->SpeedButton6->isChecked());
 }
 
 TEST_F(CatalogueTest, DescribeTypeSetsTheBandAndTheRowHint) {
     EXPECT_EQ(formQ->describeType(315), "QAM Modulator - UHF");
     EXPECT_EQ(formQ->Label45->text(), "Frequency Band:   470 - 862 MHz");
-    EXPECT_EQ(app::tagOf(formQ->ComboBox10), 5);
+    EXPECT_EQ(formQ->state().typeRow, 5);
     EXPECT_EQ(formQ->describeType(323), "New Device");
     EXPECT_EQ(formQ->Label45->text(), "Frequency Band:");
     EXPECT_EQ(formQ->describeType(890), "Gigabit Ethernet Controller");

@@ -1,6 +1,6 @@
 // The window against files it cannot trust: a full disk while saving, a FIFO in place of
 // either file, and a store of nothing but 0xFF bytes.
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/WindowHelpers.h"
 #include "common/AtomicFile.h"
 #include "support/FormsFixture.h"
@@ -45,7 +45,7 @@ TEST_F(HostileFilesTest, AFullDiskKeepsTheOldStoreSaysWhyAndDoesNotQuit) {
     EXPECT_TRUE(reported.startsWith("QAMdata.dta file not saved !")) << reported.toStdString();
     EXPECT_TRUE(reported.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << reported.toStdString();
     EXPECT_TRUE(formQ->isVisible());
-    EXPECT_TRUE(formQ->imageStreamsAllocated);
+    EXPECT_TRUE(formQ->state().imageStreamsAllocated);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1); // no temporary left
 }
 
@@ -77,7 +77,7 @@ protected:
 TEST_F(AllOnesStoreTest, LoadsUsableValuesAndALaterSaveWritesAWholeFile) {
     EXPECT_TRUE(formQ->Label41->text().startsWith("QAMdata.dta file loaded !"));
     EXPECT_EQ(formQ->UpDown1->value(), 101); // octet -1 cannot be part of an address
-    EXPECT_EQ(formQ->currentModule, 1);      // 0xFF is no module
+    EXPECT_EQ(formQ->state().currentModule, 1);      // 0xFF is no module
     EXPECT_EQ(formQ->state().store.working().selected(1), 0);
     ASSERT_TRUE(formQ->saveSettingsStore());
     const auto saved = testsupport::readBytes(storePath());

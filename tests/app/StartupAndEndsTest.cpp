@@ -1,5 +1,5 @@
 // Start-up, the start picture and the three ends of the program, on the real windows.
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/WindowHelpers.h"
 #include "auxiliary/ui/TAboutBox.h"
 #include "calibration/ui/TFormCal.h"
@@ -34,20 +34,19 @@ protected:
 };
 
 TEST_F(StartupTest, CreatesTheFourWindowsInOrderAndShowsOnlyThePicture) {
-    const app::Forms& f = app::forms();
+    const app::Forms& f = *windows;
     ASSERT_NE(f.FormQ, nullptr);
     ASSERT_NE(f.AboutBox, nullptr);
     ASSERT_NE(f.FormRA, nullptr);
     ASSERT_NE(f.FormCal, nullptr);
     EXPECT_EQ(formQ->centralWidget()->size(), QSize(792, 565));
-    EXPECT_EQ(formQ->operationState, link::OperationState::Idle);
-    EXPECT_EQ(formQ->currentModule, 1);
+    EXPECT_EQ(formQ->state().operationState, link::OperationState::Idle);
+    EXPECT_EQ(formQ->state().currentModule, 1);
     EXPECT_EQ(formQ->Gauge1->value(), 10);
     EXPECT_EQ(formQ->Gauge2->value(), 0);
     EXPECT_EQ(app::colorOf(formQ->ComboBox1), 0xD1E9E9);
-    EXPECT_FALSE(formQ->storeFlag);
-    EXPECT_FALSE(formQ->pcrVariant);
-    EXPECT_EQ(formQ->workingFolder, std::filesystem::canonical(folder.path()).string());
+    EXPECT_FALSE(formQ->state().pcrVariant);
+    EXPECT_EQ(formQ->state().workingFolder, std::filesystem::canonical(folder.path()).string());
     for (const char* name : {"Panel1", "Panel2", "Panel3", "Panel10", "Panel14", "Panel23"})
         EXPECT_TRUE(find<QWidget>(name)->isHidden()) << name;
     EXPECT_FALSE(formQ->Panel7->isHidden());
@@ -101,7 +100,7 @@ TEST_F(StartupTest, AddressLabelFollowsTheQvNetBoxAndTheOctet) {
     formQ->Edit5->setText("192.168.1.");
     formQ->UpDown1->setValue(7);
     formQ->Use_QV_Net_jelolo();
-    EXPECT_EQ(formQ->controllerAddress, "192.168.1.7");
+    EXPECT_EQ(formQ->state().controllerAddress, "192.168.1.7");
     EXPECT_EQ(formQ->Label37->text(), "IP Address: 192.168.1.7");
     EXPECT_FALSE(formQ->Edit5->isHidden());
     formQ->CheckBox1->setChecked(true);
@@ -121,7 +120,7 @@ protected:
 TEST_F(EndsTest, ExitNeverWritesTheStore) {
     formQ->Exit1Click();
     EXPECT_FALSE(fileExists(storePath()));
-    EXPECT_FALSE(formQ->imageStreamsAllocated);
+    EXPECT_FALSE(formQ->state().imageStreamsAllocated);
 }
 
 TEST_F(EndsTest, SaveSettingsAndExitAlwaysWrites) {
@@ -143,7 +142,7 @@ TEST_F(EndsTest, ClosingWritesOnlyAfterYes) {
     formQ->close();
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(fileExists(storePath()));
-    EXPECT_FALSE(formQ->imageStreamsAllocated);
+    EXPECT_FALSE(formQ->state().imageStreamsAllocated);
 }
 
 TEST_F(EndsTest, ClosingWithYesWrites) {
@@ -162,7 +161,7 @@ TEST_F(EndsTest, AFailedSaveKeepsTheOldFileAndTheWindowOpen) {
     formQ->show();
     EXPECT_FALSE(formQ->close());
     EXPECT_TRUE(formQ->isVisible());
-    EXPECT_TRUE(formQ->imageStreamsAllocated);
+    EXPECT_TRUE(formQ->state().imageStreamsAllocated);
     EXPECT_TRUE(reported.startsWith("QAMdata.dta file not saved !"));
     EXPECT_EQ(formQ->Label41->text(), reported);
     formQ->SaveSettingsandExit1Click();
@@ -189,9 +188,7 @@ TEST_F(ReloadTest, SavedWindowItemsAndPortsComeBack) {
     formQ->CheckBox1->setChecked(false);
     formQ->state().store.working().table.setValue(1, settings::Field::IfFrequency, 3, 41000);
     ASSERT_TRUE(formQ->saveSettingsStore());
-    app::destroyForms();
-    app::createForms();
-    formQ = app::forms().FormQ;
+    restartWindows();
     EXPECT_EQ(formQ->UpDown1->value(), 23);
     EXPECT_FALSE(formQ->CheckBox1->isChecked());
     EXPECT_FALSE(formQ->Edit5->isHidden());
@@ -199,6 +196,6 @@ TEST_F(ReloadTest, SavedWindowItemsAndPortsComeBack) {
     EXPECT_TRUE(formQ->Label41->text().startsWith("QAMdata.dta file loaded !      Date of last saving:  "));
     EXPECT_EQ(formQ->state().store.working().table.value(1, settings::Field::IfFrequency, 3), 41000);
     EXPECT_EQ(formQ->state().store.channelName(1, 5), "K5   ");
-    EXPECT_EQ(app::tagOf(formQ->ComboBox10), 255);
+    EXPECT_EQ(formQ->state().typeRow, 255);
     EXPECT_EQ(formQ->ComboBox10->currentIndex(), -1);
 }

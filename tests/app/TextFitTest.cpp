@@ -2,7 +2,7 @@
 // font: the window is walked through every type row and both modes, read-backs of every
 // kind, the TS report and the estimate, and each visible label, button, group caption and
 // memo line is measured with QFontMetrics.
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
 #include "auxiliary/ui/TAboutBox.h"
@@ -113,15 +113,15 @@ protected:
         reveal();
     }
     void check(const QString& state) {
-        for (const QWidget* window : {static_cast<const QWidget*>(formQ), static_cast<const QWidget*>(app::forms().FormCal),
-                                      static_cast<const QWidget*>(app::forms().AboutBox)})
+        for (const QWidget* window : {static_cast<const QWidget*>(formQ), static_cast<const QWidget*>(windows->FormCal),
+                                      static_cast<const QWidget*>(windows->AboutBox)})
             for (const QString& c : cutTexts(window))
                 if (seen.insert(c).second) ADD_FAILURE() << state.toStdString() << ": " << c.toStdString();
     }
     void deliver(std::vector<std::uint8_t> answer) {
-        link::TFormRA* ra = app::forms().FormRA;
+        link::TFormRA* ra = windows->FormRA;
         ra->replyBuffer.store(answer);
-        link::TFormRA::setTag(ra->IdUDPServer2, static_cast<std::int64_t>(answer.size()));
+        ra->setAnswerLength(ra->IdUDPServer2, static_cast<std::int64_t>(answer.size()));
         formQ->DecodeReadback();
     }
     // A read-back of module 1 of the given type index with the given level and TS state.

@@ -49,7 +49,7 @@ protected:
         testsupport::writeText(folder.file(std::string("Help/") + name), "%PDF-1.4\n");
     }
     void clickVersion() {
-        QLabel* version = app::forms().AboutBox->Version;
+        QLabel* version = windows->AboutBox->Version;
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), version->mapToGlobal(QPointF(5, 5)),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), version->mapToGlobal(QPointF(5, 5)),
@@ -123,7 +123,7 @@ TEST_F(Menus, WebSiteOpensTheMakersAddressAndLeavesTheStatusLine) {
 }
 
 TEST_F(Menus, AboutBoxDisablesTheMainWindowUntilClosed) {
-    TAboutBox* box = app::forms().AboutBox;
+    TAboutBox* box = windows->AboutBox;
     formQ->QS3101->trigger();
     EXPECT_TRUE(box->isVisible());
     EXPECT_FALSE(formQ->isEnabled());
@@ -144,18 +144,18 @@ TEST_F(Menus, AboutBoxDisablesTheMainWindowUntilClosed) {
 }
 
 TEST_F(Menus, TwoClicksOnTheVersionLineToggleFactoryModeBack) {
-    TAboutBox* box = app::forms().AboutBox;
+    TAboutBox* box = windows->AboutBox;
     formQ->QS3101->trigger();
-    ASSERT_FALSE(formQ->factoryMode);
+    ASSERT_FALSE(formQ->state().factoryMode);
     EXPECT_TRUE(formQ->Button6->isHidden());
 
     clickVersion();
-    EXPECT_TRUE(formQ->factoryMode);
+    EXPECT_TRUE(formQ->state().factoryMode);
     EXPECT_EQ(box->Version->text(), "Version Number :    V 1.03 - Factory Settings");
     EXPECT_FALSE(formQ->Button6->isHidden());
 
     clickVersion();
-    EXPECT_FALSE(formQ->factoryMode);
+    EXPECT_FALSE(formQ->state().factoryMode);
     EXPECT_EQ(box->Version->text(), "Version Number :    V 1.03");
     EXPECT_TRUE(formQ->Button6->isHidden());
     box->OKButton->click();

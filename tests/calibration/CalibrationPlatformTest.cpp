@@ -28,7 +28,7 @@ class CalibrationPlatform : public FormsTest {
 protected:
     void SetUp() override {
         FormsTest::SetUp();
-        cal = app::forms().FormCal;
+        cal = windows->FormCal;
         reveal();
         cal->confirmOpen = [this] {
             ++questions;
@@ -68,13 +68,13 @@ TEST_F(CalibrationPlatform, YesShowsThePlatformBelowTheMainWindow) {
     open();
     EXPECT_TRUE(cal->isVisible());
     EXPECT_FALSE(formQ->isEnabled());
-    EXPECT_EQ(cal->Panel7->text(), QStringLiteral("  Current Directory: ") + app::qs(formQ->workingFolder));
+    EXPECT_EQ(cal->Panel7->text(), QStringLiteral("  Current Directory: ") + app::qs(formQ->state().workingFolder));
     EXPECT_EQ(cal->pending(), 0);
     cal->CloseCalibration_Gomb();
 }
 
 TEST_F(CalibrationPlatform, FactoryModeAndDeviceTypeDecideThePanels) {
-    formQ->factoryMode = false;
+    formQ->state().factoryMode = false;
     open(1);
     EXPECT_FALSE(cal->Panel4->isEnabled());
     EXPECT_FALSE(cal->ComboBox1->isEnabled());
@@ -83,7 +83,7 @@ TEST_F(CalibrationPlatform, FactoryModeAndDeviceTypeDecideThePanels) {
     EXPECT_TRUE(cal->Panel4->isVisible());
     cal->CloseCalibration_Gomb();
 
-    formQ->factoryMode = true;
+    formQ->state().factoryMode = true;
     open(8);
     EXPECT_TRUE(cal->Panel4->isEnabled());
     EXPECT_TRUE(cal->ComboBox1->isEnabled());
@@ -159,7 +159,7 @@ TEST_F(CalibrationPlatform, EditsWhileHiddenUpdateLabelsButNotTheFlag) {
 }
 
 TEST_F(CalibrationPlatform, UserClicksOnOptionAndTypeSetTheFlag) {
-    formQ->factoryMode = true;
+    formQ->state().factoryMode = true;
     open(2);
     cal->optionButtons[3]->click();
     EXPECT_EQ(cal->optionIndex(), 3);
@@ -172,20 +172,20 @@ TEST_F(CalibrationPlatform, UserClicksOnOptionAndTypeSetTheFlag) {
 }
 
 TEST_F(CalibrationPlatform, RfLevelCalibrationFromTheCurrentModulesReadback) {
-    formQ->lastReadback[3] = 50;
-    formQ->lastReadback[250 + 3] = 192;
-    formQ->currentModule = 2;
+    formQ->state().lastReadback[3] = 50;
+    formQ->state().lastReadback[250 + 3] = 192;
+    formQ->state().currentModule = 2;
     open();
     find<QPushButton>("Button4"); // the main window's opener exists
     cal->Button2->click();
-    EXPECT_EQ(app::tagOf(cal->Button2), 13574);
+    EXPECT_EQ(formQ->state().rfLevelCalibration, 13574);
     EXPECT_EQ(cal->record().rfLevelCalibration, 13574);
     EXPECT_EQ(cal->pending(), 1);
 
-    formQ->currentModule = 1;
-    formQ->lastReadback[3] = 0;
+    formQ->state().currentModule = 1;
+    formQ->state().lastReadback[3] = 0;
     cal->RFLevelCalibration_gomb();
-    EXPECT_EQ(app::tagOf(cal->Button2), -200);
+    EXPECT_EQ(formQ->state().rfLevelCalibration, -200);
     cal->CloseCalibration_Gomb();
 }
 
@@ -205,16 +205,16 @@ TEST_F(CalibrationPlatform, EscapeAndTitleBarCloseReenableTheMainWindow) {
 }
 
 TEST_F(CalibrationPlatform, ReturnPressesNoButtonAnywhereOnThePlatform) {
-    formQ->lastReadback[3] = 0; // a press would store -200
+    formQ->state().lastReadback[3] = 0; // a press would store -200
     open();
-    app::setTag(cal->Button2, 13536);
+    formQ->state().rfLevelCalibration = 13536;
     QWidget* targets[] = {cal, cal->Memo1, cal->ComboBox1, cal->RadioGroup1->findChild<QRadioButton*>(), cal->Button2};
     for (QWidget* target : targets) {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
             QCoreApplication::sendEvent(target, &press);
         }
-        EXPECT_EQ(app::tagOf(cal->Button2), 13536) << target->objectName().toStdString();
+        EXPECT_EQ(formQ->state().rfLevelCalibration, 13536) << target->objectName().toStdString();
     }
     EXPECT_EQ(cal->pending(), 0);
     EXPECT_TRUE(cal->isVisible());

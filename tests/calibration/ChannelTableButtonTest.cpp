@@ -1,7 +1,7 @@
 // The hidden service button: the table reaches the file first, and only then is every
 // memory of the working set reset; a failed write leaves the memories as they were.
 
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "settings/ChannelTable.h"
 #include "support/FormsFixture.h"
 

@@ -46,13 +46,13 @@ class SocketModuleTest : public testsupport::FormsTest {
 protected:
     void SetUp() override {
         FormsTest::SetUp();
-        formRA = app::forms().FormRA;
+        formRA = windows->FormRA;
         pointAtLocalhost(peer.port());
     }
     // Arms the window as a sender does, then lets the peer answer.
     void awaitAnswer(OperationState state, QTimer* timer, int intervalMs) {
-        formQ->operationState = state;
-        TFormRA::setTag(formRA->IdUDPServer2, 0);
+        formQ->state().operationState = state;
+        formRA->setAnswerLength(formRA->IdUDPServer2, 0);
         ASSERT_TRUE(formRA->activate(formRA->IdUDPServer2));
         timer->setInterval(intervalMs);
         timer->start();
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(SocketModuleTest, SendsTheDatagramToTheControllerFromTheFixedLocalPort) {
     formQ->buildAddress();
-    ASSERT_TRUE(formRA->send(formRA->IdUDPServer2, link::buildQueryDatagram(), formQ->controllerAddress, peer.port()));
+    ASSERT_TRUE(formRA->send(formRA->IdUDPServer2, link::buildQueryDatagram(), formQ->state().controllerAddress, peer.port()));
     ASSERT_TRUE(processEventsUntil([&] { return peer.socket.hasPendingDatagrams(); }, 2000));
     const QNetworkDatagram d = peer.socket.receiveDatagram();
     EXPECT_EQ(d.data(), QByteArray("QV-Net"));
@@ -80,8 +80,8 @@ TEST_F(SocketModuleTest, AnUnusableAddressIsASendFailure) {
 TEST_F(SocketModuleTest, QueryAnswerIsCopiedAndShortensTimer1To200) {
     awaitAnswer(OperationState::Query, formQ->Timer1, 500);
     peer.sendToWindow(answer(25));
-    ASSERT_TRUE(processEventsUntil([&] { return TFormRA::tag(formRA->IdUDPServer2) != 0; }, 2000));
-    EXPECT_EQ(TFormRA::tag(formRA->IdUDPServer2), 25);
+    ASSERT_TRUE(processEventsUntil([&] { return formRA->answerLength(formRA->IdUDPServer2) != 0; }, 2000));
+    EXPECT_EQ(formRA->answerLength(formRA->IdUDPServer2), 25);
     EXPECT_EQ(formQ->Timer1->interval(), 200);
     EXPECT_TRUE(formQ->Timer1->isActive());
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(formRA->replyBuffer.bytes().data()), 25), answer(25));
@@ -91,15 +91,15 @@ TEST_F(SocketModuleTest, QueryAnswerIsCopiedAndShortensTimer1To200) {
 TEST_F(SocketModuleTest, InputSelectorFirstStepShortensTimer1To20AndLaterStepsKeepIt) {
     awaitAnswer(OperationState::InputSelectorStep1, formQ->Timer1, 300);
     peer.sendToWindow(answer(25));
-    ASSERT_TRUE(processEventsUntil([&] { return TFormRA::tag(formRA->IdUDPServer2) != 0; }, 2000));
+    ASSERT_TRUE(processEventsUntil([&] { return formRA->answerLength(formRA->IdUDPServer2) != 0; }, 2000));
     EXPECT_EQ(formQ->Timer1->interval(), 20);
     formQ->Timer1->stop();
     for (OperationState s : {OperationState::InputSelectorStep2, OperationState::TsOff,
                              OperationState::StoreOutputSelector}) {
         awaitAnswer(s, formQ->Timer1, 300);
         peer.sendToWindow(answer(30));
-        ASSERT_TRUE(processEventsUntil([&] { return TFormRA::tag(formRA->IdUDPServer2) != 0; }, 2000));
-        EXPECT_EQ(TFormRA::tag(formRA->IdUDPServer2), 30);
+        ASSERT_TRUE(processEventsUntil([&] { return formRA->answerLength(formRA->IdUDPServer2) != 0; }, 2000));
+        EXPECT_EQ(formRA->answerLength(formRA->IdUDPServer2), 30);
         EXPECT_EQ(formQ->Timer1->interval(), 300);
         formQ->Timer1->stop();
     }
@@ -112,13 +112,13 @@ TEST_F(SocketModuleTest, ReadAndLoadAnswersAdvanceTheStateOnceAndDuplicatesAreIg
                                         std::tuple{OperationState::LoadDataSent, OperationState::LoadDataAnswered, 25}}) {
         awaitAnswer(sent, formQ->Timer4, 300);
         peer.sendToWindow(answer(size, 'a'));
-        ASSERT_TRUE(processEventsUntil([&] { return formQ->operationState == answered; }, 2000));
-        EXPECT_EQ(TFormRA::tag(formRA->IdUDPServer2), size);
+        ASSERT_TRUE(processEventsUntil([&] { return formQ->state().operationState == answered; }, 2000));
+        EXPECT_EQ(formRA->answerLength(formRA->IdUDPServer2), size);
         EXPECT_EQ(formQ->Timer4->interval(), 20);
         // A duplicate is neither copied nor counted.
         peer.sendToWindow(answer(7, 'b'));
         processEventsFor(100);
-        EXPECT_EQ(TFormRA::tag(formRA->IdUDPServer2), size);
+        EXPECT_EQ(formRA->answerLength(formRA->IdUDPServer2), size);
         EXPECT_EQ(formRA->replyBuffer.bytes()[6], 'a');
         formQ->Timer4->stop();
     }
@@ -129,7 +129,7 @@ TEST_F(SocketModuleTest, AnswersInIdleOrResetAreDropped) {
         awaitAnswer(s, formQ->Timer1, 300);
         peer.sendToWindow(answer(25));
         processEventsFor(100);
-        EXPECT_EQ(TFormRA::tag(formRA->IdUDPServer2), 0);
+        EXPECT_EQ(formRA->answerLength(formRA->IdUDPServer2), 0);
         formQ->Timer1->stop();
     }
 }
@@ -139,7 +139,7 @@ TEST_F(SocketModuleTest, ALateAnswerIsLostOnceTheServerIsInactive) {
     formRA->deactivate(formRA->IdUDPServer2);
     peer.sendToWindow(answer(25));
     processEventsFor(100);
-    EXPECT_EQ(TFormRA::tag(formRA->IdUDPServer2), 0);
+    EXPECT_EQ(formRA->answerLength(formRA->IdUDPServer2), 0);
     formQ->Timer1->stop();
 }
 
@@ -148,11 +148,11 @@ TEST_F(SocketModuleTest, OnlyA25ByteDatagramOnTheSamplingServerSignalsTheAnswerE
     EXPECT_FALSE(formRA->isActive(formRA->IdUDPServer2)); // one local port, one server at a time
     for (int size : {24, 26}) {
         peer.sendToWindow(QByteArray(size, 'z'));
-        ASSERT_TRUE(processEventsUntil([&] { return TFormRA::tag(formRA->IdUDPServer1) == size; }, 2000));
+        ASSERT_TRUE(processEventsUntil([&] { return formRA->answerLength(formRA->IdUDPServer1) == size; }, 2000));
         EXPECT_FALSE(formRA->answerEvent.isSet());
     }
     peer.sendToWindow(QByteArray(25, 'z'));
-    ASSERT_TRUE(processEventsUntil([&] { return TFormRA::tag(formRA->IdUDPServer1) == 25; }, 2000));
+    ASSERT_TRUE(processEventsUntil([&] { return formRA->answerLength(formRA->IdUDPServer1) == 25; }, 2000));
     EXPECT_TRUE(formRA->answerEvent.wait(std::chrono::milliseconds(0)));
     EXPECT_FALSE(formRA->answerEvent.isSet()); // auto-reset
 }

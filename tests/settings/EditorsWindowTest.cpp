@@ -1,6 +1,6 @@
 // The parameter editors driven through the real widgets of the main window: typed fields,
 // list picks, Store parameters, show memory and the memory list.
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
 #include "support/FormsFixture.h"
@@ -54,7 +54,7 @@ protected:
     }
     settings::SettingsSet& working() { return formQ->state().store.working(); }
     std::int32_t stored(Field f) {
-        return working().table.value(formQ->currentModule, f, working().selected(formQ->currentModule));
+        return working().table.value(formQ->state().currentModule, f, working().selected(formQ->state().currentModule));
     }
     void selectMemory(int n) { formQ->ComboBox1Click(n); }
     // A user pick of a list item: select it and run the combo's click handler.
@@ -165,7 +165,7 @@ TEST_F(EditorsTest, TypedNcoClampsAndReportsTheRates) {
     pick(formQ->ComboBox2, 3); // 64QAM
     typeAndEnter(formQ->Edit2, "8000000");
     EXPECT_EQ(stored(Field::NcoFrequency), 7100000);
-    EXPECT_EQ(app::tagOf(formQ->Edit2), 7100000);
+    EXPECT_EQ(formQ->state().ncoHz, 7100000);
     EXPECT_EQ(formQ->Edit2->text(), "   7100000 Hz");
     const QStringList memo = app::memoLines(formQ->Memo1);
     EXPECT_EQ(memo.front(), " Set NCO Frequency");
@@ -184,7 +184,7 @@ TEST_F(EditorsTest, TypedPllStoresWhatTheSynthesizerReaches) {
     EXPECT_EQ(formQ->Edit3->text(), "   7100000 Hz");
     typeAndEnter(formQ->Edit3, "12");
     EXPECT_EQ(stored(Field::PllFrequency), 950000); // clamped, and 950 kHz is reached exactly
-    EXPECT_EQ(app::tagOf(formQ->Edit3), 950000);
+    EXPECT_EQ(formQ->state().pllHz, 950000);
     EXPECT_EQ(app::memoLines(formQ->Memo1).front(), " Set PLL Frequency");
     EXPECT_TRUE(app::memoLines(formQ->Memo1).contains(" PLL frequency\t950000 Hz"));
 }
@@ -303,7 +303,7 @@ TEST_F(EditorsTest, ShowMemoryFillsEveryControl) {
     EXPECT_TRUE(formQ->SpeedButton10->isChecked());
     EXPECT_TRUE(formQ->SpeedButton9->isChecked());
     EXPECT_EQ(formQ->Edit2->text(), "   5000000 Hz");
-    EXPECT_EQ(app::tagOf(formQ->Edit3), 2000000);
+    EXPECT_EQ(formQ->state().pllHz, 2000000);
     EXPECT_EQ(formQ->Panel11->text(), "Selected Memory:   M14");
     EXPECT_EQ(formQ->Label30->text(), "RF Level Code:  120");
     EXPECT_EQ(stored(Field::RfLevel), 120);

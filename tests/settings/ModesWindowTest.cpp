@@ -1,6 +1,6 @@
 // The Reading and Programming modes, the channel-table set exchange, the Store button and
 // the PCR corrector menu, driven through the main window.
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
 #include "settings/ui/EditorComboBox.h"
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(ModesTest, StartsInReadingModeWithSimpleBoxes) {
     EXPECT_EQ(formQ->Label5->text(), "Reading Mode");
-    EXPECT_FALSE(formQ->parameterStoringEnabled);
+    EXPECT_FALSE(formQ->state().parameterStoringEnabled);
     for (QComboBox* c : {formQ->ComboBox1, formQ->ComboBox2, formQ->ComboBox9})
         EXPECT_EQ(styleOf(c), EditorComboBox::Style::Simple);
     EXPECT_EQ(formQ->Button10->text(), "Read from Device");
@@ -52,7 +52,7 @@ TEST_F(ModesTest, ProgrammingModeShowsTheSelectedMemory) {
     working().table.setValue(1, Field::RfFrequency, 17, 474 * 65536 + 1250);
     switchTo(formQ->SpeedButton2);
     EXPECT_EQ(formQ->Label5->text(), "Programming Mode");
-    EXPECT_TRUE(formQ->parameterStoringEnabled);
+    EXPECT_TRUE(formQ->state().parameterStoringEnabled);
     EXPECT_TRUE(app::memoLines(formQ->Memo1).contains(" Last Selected memory: M17"));
     EXPECT_EQ(formQ->ComboBox1->currentText(), " 474.250 MHz");
     EXPECT_EQ(styleOf(formQ->ComboBox1), EditorComboBox::Style::EditableDropDown);
@@ -67,7 +67,7 @@ TEST_F(ModesTest, ProgrammingModeShowsTheSelectedMemory) {
 
     switchTo(formQ->SpeedButton1);
     EXPECT_EQ(formQ->Label5->text(), "Reading Mode");
-    EXPECT_FALSE(formQ->parameterStoringEnabled);
+    EXPECT_FALSE(formQ->state().parameterStoringEnabled);
     EXPECT_TRUE(formQ->ComboBox1->currentText().isEmpty());
     EXPECT_EQ(formQ->ComboBox10->currentIndex(), 12); // the type row survives the cleared text
     EXPECT_EQ(formQ->inserterGroup->downButton(), nullptr);
@@ -82,7 +82,7 @@ TEST_F(ModesTest, TheSwitchWaits400Milliseconds) {
     if (!formQ->Timer5->isActive()) GTEST_SKIP() << "the mode buttons do not start Timer5 on this branch yet";
     processEventsFor(300);
     EXPECT_EQ(formQ->Label5->text(), "Reading Mode");
-    EXPECT_FALSE(formQ->parameterStoringEnabled);
+    EXPECT_FALSE(formQ->state().parameterStoringEnabled);
     ASSERT_TRUE(processEventsUntil([&] { return formQ->Label5->text() == "Programming Mode"; }, 2000));
     EXPECT_TRUE(app::memoLines(formQ->Memo1).contains(" Last Selected memory: M9"));
 }
@@ -110,7 +110,7 @@ TEST_F(ModesTest, StoreOutsideProgrammingIsRefused) {
     EXPECT_EQ(formQ->Label41->text(),
               "Saving process aborted !   Select the programming mode, set the parameters and click Store Button !");
     EXPECT_EQ(app::memoLines(formQ->Memo1).back(), " Please Select Programming Mode !");
-    EXPECT_EQ(app::tagOf(formQ->SpeedButton3), 0);
+    EXPECT_FALSE(formQ->state().storeRequested);
 }
 
 TEST_F(ModesTest, StoreInProgrammingMarksTheStoreRequest) {
@@ -119,8 +119,8 @@ TEST_F(ModesTest, StoreInProgrammingMarksTheStoreRequest) {
     working().selectedMemory[2] = 5;
     formQ->SpeedButton3->click();
     // The request reaches the image as "program and store" and is consumed by the build.
-    EXPECT_EQ(formQ->programImage[2 * 250], 7);
-    EXPECT_EQ(app::tagOf(formQ->SpeedButton3), 0);
+    EXPECT_EQ(formQ->state().programImage[2 * 250], 7);
+    EXPECT_FALSE(formQ->state().storeRequested);
     const QStringList memo = app::memoLines(formQ->Memo1);
     EXPECT_TRUE(memo.contains(" Modulator Type \tQuad"));
     EXPECT_TRUE(memo.contains(" Modul Number\t3"));

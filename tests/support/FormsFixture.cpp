@@ -1,6 +1,6 @@
 #include "support/FormsFixture.h"
 
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -38,15 +38,22 @@ void FormsTest::SetUp() {
     previousFolder = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
     prepareWorkingFolder(folder);
     ASSERT_EQ(::chdir(folder.path().c_str()), 0);
-    app::createForms();
-    formQ = app::forms().FormQ;
+    windows = std::make_unique<app::Forms>();
+    formQ = windows->FormQ;
     if (redirectToLoopback) pointAtLocalhost(kDiscardPort);
 }
 
 void FormsTest::TearDown() {
-    app::destroyForms();
     formQ = nullptr;
+    windows.reset();
     [[maybe_unused]] const int ignored = ::chdir(previousFolder.c_str());
+}
+
+void FormsTest::restartWindows() {
+    formQ = nullptr;
+    windows.reset(); // the old socket module lets go of the port before the new one starts
+    windows = std::make_unique<app::Forms>();
+    formQ = windows->FormQ;
 }
 
 void FormsTest::pointAtLocalhost(std::uint16_t controllerPort) {

@@ -4,12 +4,14 @@
 
 #include "app/ui/Forms.h"
 #include "app/ui/TFormQ.h"
+#include "app/ui/WindowState.h"
 #include "support/TempDir.h"
 
 #include <QString>
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace tervane::testsupport {
@@ -30,6 +32,8 @@ protected:
     // Unchecks "QV-Net" and points the controller address at 127.0.0.1 on the given port.
     void pointAtLocalhost(std::uint16_t controllerPort);
     void reveal() { formQ->ClickHere_Picture(); }
+    // Destroys the windows and creates them again in the same folder, as a second start.
+    void restartWindows();
 
     template <typename T>
     T* find(const char* name) const {
@@ -45,6 +49,7 @@ protected:
 
     TempDir folder;
     std::string previousFolder;
+    std::unique_ptr<app::Forms> windows;
     app::TFormQ* formQ = nullptr;
 };
 

@@ -1,10 +1,9 @@
 // The device type chosen by a status reply or by hand, and the window's adaptation to it:
 // single or quad layout, module buttons, and the IP-input layout.
-#include "app/ui/Forms.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
-#include "calibration/ui/TFormCal.h"
+#include "app/ui/WindowState.h"
 #include "device/DeviceCatalogue.h"
 
 #include <QAction>
@@ -44,7 +43,7 @@ void moveEdit3(TFormQ& f) { f.Edit3->move(f.Edit3->x(), kEdit3Top); }
 
 QString TFormQ::describeType(int typeCode) {
     Label45->setText(qs(device::bandTextForCode(typeCode)));
-    setTag(ComboBox10, typeCode % 10);
+    state().typeRow = typeCode % 10;
     return qs(device::describeTypeCode(typeCode));
 }
 
@@ -54,9 +53,9 @@ void TFormQ::selectTypeRow(int row) {
     PCRCorrector1->setEnabled(false);
     if (const device::ModulatorType* type = device::modulatorByRow(row)) {
         ComboBox10->setCurrentIndex(row);
-        setTag(ComboBox10, row);
+        state().typeRow = row;
         // QV-318 and QV-319 have no View item: only the combo shows them.
-        const bool withPcr = pcrVariant && !type->viewItemWithPcr.empty();
+        const bool withPcr = state().pcrVariant && !type->viewItemWithPcr.empty();
         const std::string_view caption = withPcr ? type->viewItemWithPcr : type->viewItem;
         for (QAction* a : viewTypeItems)
             if (a && !caption.empty() && a->text() == text(caption)) a->setChecked(true);
@@ -66,13 +65,13 @@ void TFormQ::selectTypeRow(int row) {
 }
 
 void TFormQ::viewTypeItemClicked(int row, bool withPcrCorrector) {
-    pcrVariant = withPcrCorrector;
+    state().pcrVariant = withPcrCorrector;
     selectTypeRow(row);
 }
 
 void TFormQ::TipusDemo_OnClick() {
     const int row = ComboBox10->currentIndex();
-    setTag(ComboBox10, row);
+    state().typeRow = row;
     CheckRfBand();
 
     if (device::modulatorByRow(row)) {
@@ -96,7 +95,7 @@ void TFormQ::TipusDemo_OnClick() {
 }
 
 void TFormQ::Qbe_valto() {
-    if (calibration::TFormCal* cal = forms().FormCal) cal->setPending(0);
+    state().calibrationPending = false;
     Button4->setText("Calibration");
 
     memoNoScrollBars(Memo1);
@@ -109,8 +108,8 @@ void TFormQ::Qbe_valto() {
         for (QToolButton* b : modules) b->setEnabled(false);
         moduleGroup->setDown(SpeedButton4);
         memoAdd(Memo1, " Selected version\t  Single");
-        currentModule = 1;
-        setTag(SpeedButton6, 0);
+        state().currentModule = 1;
+        state().quadSelected = false;
         for (QToolButton* b : inputs) b->setEnabled(false);
     } else {
         // A store saved with the single layout hides QAM 2..4; a quad type needs them.
@@ -118,18 +117,17 @@ void TFormQ::Qbe_valto() {
             b->setEnabled(true);
             b->show();
         }
-        if (tagOf(SpeedButton6) == 0) {
-            const std::int64_t remembered = tagOf(SpeedButton5);
+        if (!state().quadSelected) {
+            const int remembered = state().rememberedQuadModule;
             if (remembered >= 1 && remembered <= 4) moduleGroup->setDown(modules[remembered - 1]);
         }
         memoAdd(Memo1, " Selected version\t  Quad");
-        currentModule = 1;
+        state().currentModule = 1;
         for (int m = 2; m <= 4; ++m)
-            if (modules[m - 1]->isChecked()) currentModule = m;
-        setTag(SpeedButton4, currentModule);
-        memoAdd(Memo1, " Selected modulator\t  QAM " + QString::number(currentModule));
-        setTag(SpeedButton5, currentModule);
-        setTag(SpeedButton6, 1);
+            if (modules[m - 1]->isChecked()) state().currentModule = m;
+        memoAdd(Memo1, " Selected modulator\t  QAM " + QString::number(state().currentModule));
+        state().rememberedQuadModule = state().currentModule;
+        state().quadSelected = true;
         for (QToolButton* b : inputs) b->setEnabled(true);
     }
 
@@ -138,7 +136,7 @@ void TFormQ::Qbe_valto() {
 }
 
 void TFormQ::ipInputLayout() {
-    const bool ip = device::hasIpInputs(static_cast<int>(tagOf(ComboBox10)));
+    const bool ip = device::hasIpInputs(state().typeRow);
     QWidget* const sampleLabels[] = {Label17, Label18, Label19, Label20, Label22, Label24, Panel8};
     QWidget* const asiControls[] = {Label42,       SpeedButton13, SpeedButton14, SpeedButton15,
                                     SpeedButton16, SpeedButton17, Button2,       Button3};
@@ -153,7 +151,7 @@ void TFormQ::ipInputLayout() {
         Label29->setText("Configuration of the IP Inputs:\nFor configuring the IP Inputs use\nthe QS-890 Gigabit "
                          "Ethernet\nController software");
     } else {
-        if (pcrVariant) {
+        if (state().pcrVariant) {
             moveEdit3(*this);
             Edit3->show();
             Edit2->hide();

@@ -7,29 +7,22 @@
 
 namespace tervane::app {
 
-Forms& forms() {
-    static Forms instance;
-    return instance;
+Forms::Forms() {
+    FormQ = new TFormQ(*this);
+    AboutBox = new auxiliary::TAboutBox(*FormQ);
+    FormRA = new link::TFormRA(*FormQ);
+    FormCal = new calibration::TFormCal(*FormQ);
 }
 
-void createForms() {
-    Forms& f = forms();
-    f.FormQ = new TFormQ();
-    f.AboutBox = new auxiliary::TAboutBox();
-    f.FormRA = new link::TFormRA();
-    f.FormCal = new calibration::TFormCal();
-}
-
-void destroyForms() {
-    Forms& f = forms();
-    delete f.FormCal;
-    f.FormCal = nullptr;
-    delete f.FormRA; // its close releases the streams, the library and the answer event
-    f.FormRA = nullptr;
-    delete f.AboutBox;
-    f.AboutBox = nullptr;
-    delete f.FormQ;
-    f.FormQ = nullptr;
+Forms::~Forms() {
+    delete FormCal;
+    FormCal = nullptr;
+    delete FormRA; // its close releases the streams, the library and the answer event
+    FormRA = nullptr;
+    delete AboutBox;
+    AboutBox = nullptr;
+    delete FormQ;
+    FormQ = nullptr;
 }
 
 } // namespace tervane::app

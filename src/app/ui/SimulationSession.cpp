@@ -1,6 +1,6 @@
 #include "app/ui/SimulationSession.h"
 
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/TFormQ.h"
 #include "sim/SimulatedDevice.h"
 
@@ -20,13 +20,18 @@ const QString kLoopbackPrefix = QStringLiteral("127.0.0.");
 SimulationSession::SimulationSession() = default;
 SimulationSession::~SimulationSession() = default;
 
-bool SimulationSession::start(std::uint16_t typeCode, QString& error, bool drift) {
+sim::SimOptions SimulationSession::deviceOptions(std::uint16_t typeCode, bool drift) {
     sim::SimOptions options;
     options.port = 0; // any free port; the window's own local port stays 56789
     options.typeCode = typeCode;
     options.drift.enabled = drift;
+    options.recordReceived = false;
+    return options;
+}
+
+bool SimulationSession::start(std::uint16_t typeCode, QString& error, bool drift) {
     m_typeCode = typeCode;
-    m_device = std::make_unique<sim::SimulatedDevice>(options);
+    m_device = std::make_unique<sim::SimulatedDevice>(deviceOptions(typeCode, drift));
     std::string reason;
     if (!m_device->start(&reason)) {
         error = QString::fromStdString(reason);
@@ -43,6 +48,7 @@ bool SimulationSession::addNeighbours(const std::vector<sim::SimOptions>& neighb
         sim::SimOptions options = n;
         options.port = m_device->port();
         options.bindAddress = kFirstNeighbour + static_cast<std::uint32_t>(m_neighbours.size());
+        options.recordReceived = false;
         auto device = std::make_unique<sim::SimulatedDevice>(options);
         std::string reason;
         if (!device->start(&reason)) {

@@ -9,9 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "sim/SimOptions.h"
+
 namespace tervane::sim {
 class SimulatedDevice;
-struct SimOptions;
 }
 
 namespace tervane::app {
@@ -26,6 +27,10 @@ public:
     ~SimulationSession();
     SimulationSession(const SimulationSession&) = delete;
     SimulationSession& operator=(const SimulationSession&) = delete;
+
+    // The device's options for a session: any free port, and no record of what it received
+    // (nobody reads it, and it would grow with every reading of a long session).
+    static sim::SimOptions deviceOptions(std::uint16_t typeCode, bool drift = false);
 
     // Starts the device on an ephemeral port; false with the reason when it cannot. With
     // drift its temperature and RF level wander and its QAM lock drops now and then.

@@ -4,8 +4,8 @@
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/SimulationSession.h"
+#include "app/ui/WindowState.h"
 #include "link/ui/FindDevicesWindow.h"
-#include "app/ui/ProgramState.h"
 #include "calibration/ui/TFormCal.h"
 #include "link/ui/TFormRA.h"
 #include "link/ui/VerifiedProgramming.h"
@@ -31,6 +31,7 @@
 #include <ctime>
 #include <QPixmap>
 #include <QTextStream>
+#include <memory>
 #include <optional>
 
 namespace tervane::app {
@@ -228,15 +229,15 @@ int runWithArguments(const QStringList& arguments) {
         return 2;
     }
 
-    createForms();
-    TFormQ* formQ = forms().FormQ;
+    auto windows = std::make_unique<Forms>();
+    TFormQ* formQ = windows->FormQ;
     if (parser.isSet(simulate)) simulation.attach(*formQ);
     formQ->show();
 
     if (parser.isSet(screenshot)) {
         if (parser.isSet(simulate)) {
             if (const std::uint16_t port = freeLocalPort()) {
-                forms().FormRA->setLocalPort(port);
+                windows->FormRA->setLocalPort(port);
                 formQ->state().streamPort = port; // the device streams where the window listens
             }
         }
@@ -256,7 +257,7 @@ int runWithArguments(const QStringList& arguments) {
             if (!formQ->Label39->text().contains(QStringLiteral("QV-"))) {
                 QTextStream(stderr) << "tervane: no answer to Query for " << parser.value(screenshot) << ": "
                                     << formQ->Label41->text() << "\n";
-                destroyForms();
+                windows.reset();
                 return 1;
             }
             clickReadOrLoad(); // still in Reading Mode: memory 0 takes the device's settings
@@ -275,7 +276,7 @@ int runWithArguments(const QStringList& arguments) {
             if (auto* window = formQ->findChild<ts::ui::TsDetailsWindow*>()) pictured = window;
         }
         if (parser.isSet(calibrationPlatform)) {
-            calibration::TFormCal* platform = forms().FormCal;
+            calibration::TFormCal* platform = windows->FormCal;
             platform->confirmOpen = [] { return true; };
             formQ->Button4->click();
             processEventsUntil([formQ] { return !formQ->Timer4->isActive(); }, kAnswersWithinMs);
@@ -291,7 +292,7 @@ int runWithArguments(const QStringList& arguments) {
             pictured = monitor::ui::pictureMonitorHistory(*formQ, parser.value(monitorHistory).toInt());
         if (parser.isSet(findDevices)) {
             if (parser.isSet(simulate) && !addScreenshotNeighbours(simulation)) {
-                destroyForms();
+                windows.reset();
                 return 3;
             }
             link::ui::FindDevicesWindow* finder = link::ui::openFindDevices(*formQ);
@@ -302,7 +303,7 @@ int runWithArguments(const QStringList& arguments) {
             if (finder->devices().empty()) {
                 QTextStream(stderr) << "tervane: no device answered for " << parser.value(screenshot) << ": "
                                     << finder->FindMessage->text() << "\n";
-                destroyForms();
+                windows.reset();
                 return 1;
             }
             pictured = finder;
@@ -310,7 +311,7 @@ int runWithArguments(const QStringList& arguments) {
         QApplication::processEvents();
         const QString file = parser.value(screenshot);
         const bool saved = pictured->grab().save(file, "PNG");
-        destroyForms();
+        windows.reset();
         if (!saved) {
             QTextStream(stderr) << "tervane: cannot write " << file << "\n";
             return 3;
@@ -324,12 +325,12 @@ int runWithArguments(const QStringList& arguments) {
         clock_gettime(CLOCK_REALTIME, &shownAt);
         QTextStream(stdout) << "shown_at_ns=" << (qint64(shownAt.tv_sec) * 1000000000 + shownAt.tv_nsec)
                             << " rss_kb=" << residentKilobytes() << "\n";
-        destroyForms();
+        windows.reset();
         return 0;
     }
 
     const int result = QApplication::exec();
-    destroyForms();
+    windows.reset();
     return result;
 }
 

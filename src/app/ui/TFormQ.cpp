@@ -5,7 +5,7 @@
 #include "monitor/ui/MonitorHistoryWindow.h"
 #include "ts/ui/ChannelPlannerWindow.h"
 #include "ts/ui/LastSample.h"
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
 #include "device/DeviceCatalogue.h"
@@ -32,7 +32,7 @@
 
 namespace tervane::app {
 
-TFormQ::TFormQ(QWidget* parent) : QMainWindow(parent), m_state(new ProgramState) {
+TFormQ::TFormQ(const Forms& windows) : m_windows(windows), m_state(std::make_unique<WindowState>()) {
     setObjectName("FormQ");
     setWindowTitle(QStringLiteral("Kestrune  QS-310  QAM Modulator Control  V 1.03"));
     askSaveOnClose = [this] {
@@ -50,7 +50,7 @@ TFormQ::TFormQ(QWidget* parent) : QMainWindow(parent), m_state(new ProgramState)
     FormQ_OnCreate();
 }
 
-TFormQ::~TFormQ() { delete m_state; }
+TFormQ::~TFormQ() = default;
 
 void TFormQ::createMenus() {
     File1 = menuBar()->addMenu(QStringLiteral("File"));
@@ -196,19 +196,18 @@ void TFormQ::FormQ_OnCreate() {
     // 1. Top-left corner, 792 x 565 client area.
     move(0, 0);
     // 2. The two image streams.
-    programImage.fill(0);
-    secondImage.fill(0);
-    imageStreamsAllocated = true;
+    state().programImage.fill(0);
+    state().imageStreamsAllocated = true;
     // 3. Program-wide state.
-    operationState = link::OperationState::Idle;
-    currentModule = 1;
+    state().operationState = link::OperationState::Idle;
+    state().currentModule = 1;
     for (auto& n : m_state->store.working().selectedMemory) n = 1;
-    setTag(SpeedButton13, 0);
+    state().lastInputMask = 0;
     // 4. Gauges.
     Gauge1->setValue(10);
     Gauge2->setValue(0);
     // 5. Working folder.
-    workingFolder = QDir::currentPath().toStdString();
+    state().workingFolder = QDir::currentPath().toStdString();
     // 6. The settings store and channel table.
     loadSettingsStore();
     // 7. The help memo.
@@ -229,8 +228,7 @@ void TFormQ::FormQ_OnCreate() {
     Panel7->setGeometry(0, 0, Panel7->width(), 562);
     Image1->setGeometry(Image1->x(), Image1->y(), Image1->width(), 558);
     // 10. Flags.
-    storeFlag = false;
-    pcrVariant = false;
+    state().pcrVariant = false;
     // 11. The hidden service-information memo.
     memoClear(Memo2);
     memoAddLines(Memo2, {" ", " Service Information", " "});
@@ -245,9 +243,8 @@ void TFormQ::ClickHere_Picture() {
 }
 
 void TFormQ::freeImageStreams() {
-    programImage.fill(0);
-    secondImage.fill(0);
-    imageStreamsAllocated = false;
+    state().programImage.fill(0);
+    state().imageStreamsAllocated = false;
 }
 
 void TFormQ::terminate() {

@@ -3,12 +3,11 @@
 // folder of the subsystem they belong to (link/ui, settings/ui, config/ui, ts/ui, ...).
 // Controls keep their designer names, which are also their objectName.
 
-#include "link/OperationState.h"
-
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -30,29 +29,22 @@ class QToolButton;
 namespace tervane::app {
 
 class SpeedButtonGroup;
-struct ProgramState;
+class Forms;
+struct WindowState;
 
 class TFormQ : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFormQ(QWidget* parent = nullptr);
+    // Created first of the program's windows; the others are reachable through `windows`
+    // once they exist.
+    explicit TFormQ(const Forms& windows);
     ~TFormQ() override;
 
-    // ---- Program-wide state (lives for the whole run) ----
-    link::OperationState operationState = link::OperationState::Idle;
-    std::string controllerAddress;
-    std::string commandMessage;               // the datagram last built for sending
-    std::string workingFolder;                // folder of QAMdata.dta and QAM_ch.ini
-    int currentModule = 1;                    // 1..4
-    std::array<std::uint8_t, 1000> programImage{}; // sent by Load Data
-    std::array<std::uint8_t, 1000> lastReadback{}; // the device's image of the last read-back
-    std::array<std::uint8_t, 1000> secondImage{};  // kept beside the first, no other use
-    bool imageStreamsAllocated = false;
-    bool storeFlag = false;
-    bool pcrVariant = false;                  // QV-321P / QV-324P chosen
-    bool parameterStoringEnabled = false;
-    bool factoryMode = false;
-    ProgramState& state() { return *m_state; }
+    // What the window remembers between handlers (see WindowState.h).
+    WindowState& state() { return *m_state; }
+    const WindowState& state() const { return *m_state; }
+    // The program's other windows: about box, socket module, calibration platform.
+    const Forms& windows() const { return m_windows; }
 
     // ---- Panels ----
     QFrame* Panel1 = nullptr;   // transport stream
@@ -92,8 +84,8 @@ public:
     QLabel* Label36 = nullptr;  // type combo caption
     QLabel* Label37 = nullptr;  // IP address
     QLabel* Label38 = nullptr;  // device name
-    QLabel* Label39 = nullptr;  // type; Tag: last type code
-    QLabel* Label40 = nullptr;  // serial; Tag: last serial
+    QLabel* Label39 = nullptr;  // type
+    QLabel* Label40 = nullptr;  // serial
     QLabel* Label41 = nullptr;  // status line
     QLabel* Label42 = nullptr;  // input selector caption
     QLabel* Label43 = nullptr;  // controller version
@@ -111,10 +103,10 @@ public:
     QComboBox* ComboBox7 = nullptr;  // FEC
     QComboBox* ComboBox8 = nullptr;  // interleaving
     QComboBox* ComboBox9 = nullptr;  // deburst FIFO
-    QComboBox* ComboBox10 = nullptr; // type selector; Tag: row (-1 none)
+    QComboBox* ComboBox10 = nullptr; // type selector
     QLineEdit* Edit1 = nullptr;      // comment
-    QLineEdit* Edit2 = nullptr;      // NCO; Tag: Hz
-    QLineEdit* Edit3 = nullptr;      // PLL; Tag: Hz
+    QLineEdit* Edit2 = nullptr;      // NCO
+    QLineEdit* Edit3 = nullptr;      // PLL
     QLineEdit* Edit5 = nullptr;      // user address prefix
     QSpinBox* UpDown1 = nullptr;     // address octet
     QSpinBox* UpDown2 = nullptr;     // RF level code
@@ -143,17 +135,17 @@ public:
     QPushButton* ViewSinfoButton = nullptr; // "View Service Information"
     QToolButton* SpeedButton1 = nullptr;  // "Read Only"
     QToolButton* SpeedButton2 = nullptr;  // "Programming"
-    QToolButton* SpeedButton3 = nullptr;  // "Store"; Tag: store request
-    QToolButton* SpeedButton4 = nullptr;  // "QAM 1"; Tag: current module
-    QToolButton* SpeedButton5 = nullptr;  // "QAM 2"; Tag: module remembered for quad
-    QToolButton* SpeedButton6 = nullptr;  // "QAM 3"; Tag: 1 after a quad selection
+    QToolButton* SpeedButton3 = nullptr;  // "Store"
+    QToolButton* SpeedButton4 = nullptr;  // "QAM 1"
+    QToolButton* SpeedButton5 = nullptr;  // "QAM 2"
+    QToolButton* SpeedButton6 = nullptr;  // "QAM 3"
     QToolButton* SpeedButton7 = nullptr;  // "QAM 4"
     QToolButton* SpeedButton8 = nullptr;  // remover "Switched On"
     QToolButton* SpeedButton9 = nullptr;  // remover "Switched Off"
     QToolButton* SpeedButton10 = nullptr; // inserter "Switched On"
     QToolButton* SpeedButton11 = nullptr; // inserter "Switched Off"
     QToolButton* SpeedButton12 = nullptr; // RF "On"
-    QToolButton* SpeedButton13 = nullptr; // "Input  1"; Tag: last input mask
+    QToolButton* SpeedButton13 = nullptr; // "Input  1"
     QToolButton* SpeedButton14 = nullptr; // "Input  2"
     QToolButton* SpeedButton15 = nullptr; // "Input  3"
     QToolButton* SpeedButton16 = nullptr; // "Input  4"
@@ -303,7 +295,8 @@ private:
     void freeImageStreams();
     void terminate();
 
-    ProgramState* m_state = nullptr;
+    const Forms& m_windows;
+    std::unique_ptr<WindowState> m_state;
     bool m_terminating = false;
 };
 

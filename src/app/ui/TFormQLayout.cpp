@@ -4,6 +4,7 @@
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
+#include "app/ui/WindowState.h"
 #include "device/DeviceCatalogue.h"
 #include "settings/EditorRules.h"
 #include "settings/EditorTexts.h"
@@ -292,7 +293,7 @@ void TFormQ::createPanelRfConverter() {
     for (const device::ModulatorType& m : device::modulatorTypes())
         ComboBox10->addItem(QStringLiteral("  ") + QString::fromLatin1(m.model.data(), static_cast<int>(m.model.size())));
     ComboBox10->setCurrentIndex(-1);
-    setTag(ComboBox10, -1);
+    state().typeRow = kNoTypeRow;
     Label45 = label(Panel10, "Label45", "Frequency Band:", 8, 288, 182);
     Button4 = button(Panel10, "Button4", "Calibration", 8, 330, 182);
     Button4->hide();

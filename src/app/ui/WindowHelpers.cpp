@@ -6,6 +6,7 @@
 #include <QTime>
 #include <QProgressBar>
 #include <QTextBlock>
+#include <QVariant>
 #include <QWidget>
 
 namespace tervane::app {
@@ -37,13 +38,6 @@ std::int64_t barColorOf(const QProgressBar* gauge) {
     const QVariant v = gauge->property("barColorBgr");
     return v.isValid() ? v.toLongLong() : -1;
 }
-
-std::int64_t tagOf(const QObject* object) {
-    const QVariant v = object->property("Tag");
-    return v.isValid() ? v.toLongLong() : 0;
-}
-
-void setTag(QObject* object, std::int64_t value) { object->setProperty("Tag", QVariant::fromValue<qint64>(value)); }
 
 void memoClear(QPlainTextEdit* memo) { memo->clear(); }
 

@@ -1,16 +1,14 @@
 #pragma once
-// Small helpers shared by the windows: colours written 0xBBGGRR, the Tag that the windows
-// park values in, memo lines, and one-shot timers.
+// Small helpers shared by the windows: colours written 0xBBGGRR, memo lines, the conversion
+// of core texts and the long time format.
 
 #include <QColor>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <cstdint>
 #include <string>
 
 class QWidget;
-class QObject;
 class QPlainTextEdit;
 class QTime;
 class QProgressBar;
@@ -29,10 +27,6 @@ std::int64_t colorOf(const QWidget* widget);
 // Gauge bar colour, 0xBBGGRR.
 void setBarColor(QProgressBar* gauge, std::uint32_t bgr);
 std::int64_t barColorOf(const QProgressBar* gauge);
-
-// The value parked in a control's Tag (0 when never set).
-std::int64_t tagOf(const QObject* object);
-void setTag(QObject* object, std::int64_t value);
 
 // Memo helpers: a line is added as one paragraph.
 void memoClear(QPlainTextEdit* memo);

@@ -3,6 +3,7 @@
 
 #include "app/ui/Forms.h"
 #include "app/ui/WindowHelpers.h"
+#include "app/ui/WindowState.h"
 #include "auxiliary/ExternalTools.h"
 #include "auxiliary/ui/Shell.h"
 #include "auxiliary/ui/TAboutBox.h"
@@ -18,7 +19,7 @@ namespace {
 QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 void openHelp(TFormQ& form, auxiliary::HelpDocument document) {
-    QString path = qs(auxiliary::helpFilePath(form.workingFolder, document, form.English1->isChecked()));
+    QString path = qs(auxiliary::helpFilePath(form.state().workingFolder, document, form.English1->isChecked()));
     if (!QFileInfo::exists(path)) {
         const std::string installed =
             QCoreApplication::applicationDirPath().toStdString() + "/" + std::string(auxiliary::kInstalledHelpFolder);
@@ -72,7 +73,7 @@ void TFormQ::webSiteClick() {
 }
 
 void TFormQ::aboutClick() {
-    auxiliary::TAboutBox* box = forms().AboutBox;
+    auxiliary::TAboutBox* box = windows().AboutBox;
     if (!box) return;
     box->show();
     box->raise();

@@ -1,7 +1,7 @@
 #include "auxiliary/ui/TAboutBox.h"
 
-#include "app/ui/Forms.h"
 #include "app/ui/TFormQ.h"
+#include "app/ui/WindowState.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -19,7 +19,7 @@ QLabel* line(QWidget* parent, const char* name, const QString& text, int top) {
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+TAboutBox::TAboutBox(app::TFormQ& formQ) : m_formQ(formQ) {
     setObjectName("AboutBox");
     setWindowTitle("About");
     setFixedSize(400, 220);
@@ -38,13 +38,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutBox::OKButtonClick() {
-    if (app::TFormQ* formQ = app::forms().FormQ) formQ->setEnabled(true);
+    m_formQ.setEnabled(true);
     accept();
 }
 
-void TAboutBox::About_OnClose() {
-    if (app::TFormQ* formQ = app::forms().FormQ) formQ->setEnabled(true);
-}
+void TAboutBox::About_OnClose() { m_formQ.setEnabled(true); }
 
 void TAboutBox::closeEvent(QCloseEvent* event) {
     About_OnClose();
@@ -52,12 +50,11 @@ void TAboutBox::closeEvent(QCloseEvent* event) {
 }
 
 void TAboutBox::VersionClick() {
-    app::TFormQ* formQ = app::forms().FormQ;
-    if (!formQ) return;
-    formQ->factoryMode = !formQ->factoryMode;
+    bool& factoryMode = m_formQ.state().factoryMode;
+    factoryMode = !factoryMode;
     // The hidden channel-table writer is a factory service: it shows only in factory mode.
-    formQ->Button6->setVisible(formQ->factoryMode);
-    Version->setText(formQ->factoryMode ? "Version Number :    V 1.03 - Factory Settings" : "Version Number :    V 1.03");
+    m_formQ.Button6->setVisible(factoryMode);
+    Version->setText(factoryMode ? "Version Number :    V 1.03 - Factory Settings" : "Version Number :    V 1.03");
 }
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {

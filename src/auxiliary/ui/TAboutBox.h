@@ -6,12 +6,17 @@
 class QLabel;
 class QPushButton;
 
+namespace tervane::app {
+class TFormQ;
+}
+
 namespace tervane::auxiliary {
 
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    // The main window is enabled again whenever the box goes, and owns the factory mode.
+    explicit TAboutBox(app::TFormQ& formQ);
 
     QLabel* ProductName = nullptr;   // "Product Name :      Kestrune"
     QLabel* Version = nullptr;       // "Version Number :    V 1.03"; a click toggles factory mode
@@ -29,6 +34,8 @@ protected:
 
 private:
     void About_OnClose();
+
+    app::TFormQ& m_formQ;
 };
 
 } // namespace tervane::auxiliary

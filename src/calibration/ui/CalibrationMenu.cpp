@@ -2,7 +2,7 @@
 #include "app/ui/TFormQ.h"
 
 #include "app/ui/Forms.h"
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/WindowHelpers.h"
 #include "calibration/ChannelPlan.h"
 #include "calibration/ui/TFormCal.h"
@@ -23,16 +23,16 @@ constexpr int kPlatformOffsetY = 108;
 } // namespace
 
 void TFormQ::Calibration_gomb() {
-    calibration::TFormCal* cal = forms().FormCal;
+    calibration::TFormCal* cal = windows().FormCal;
     if (!cal || !cal->confirmOpen || !cal->confirmOpen()) return;
 
     cal->move(x(), y() + kPlatformOffsetY);
     cal->show();
     setEnabled(false);
-    cal->Panel7->setText(QStringLiteral("  Current Directory: ") + qs(workingFolder));
+    cal->Panel7->setText(QStringLiteral("  Current Directory: ") + qs(state().workingFolder));
     for (QWidget* w : {static_cast<QWidget*>(cal->Panel4), static_cast<QWidget*>(cal->ComboBox1),
                        static_cast<QWidget*>(cal->RadioGroup1)})
-        w->setEnabled(factoryMode);
+        w->setEnabled(state().factoryMode);
 
     sendReadData(); // the answer fills the platform through the read-back decoder
 
@@ -42,7 +42,7 @@ void TFormQ::Calibration_gomb() {
 }
 
 void TFormQ::Button6Click() {
-    const std::string path = settings::SettingsStore::channelTablePath(workingFolder);
+    const std::string path = settings::SettingsStore::channelTablePath(state().workingFolder);
     const calibration::PlanWriteResult written =
         calibration::writeChannelPlan(path, calibration::kGeneratedSectionName);
     if (!written.ok) {

@@ -1,8 +1,8 @@
 #include "calibration/ui/TFormCal.h"
 
-#include "app/ui/Forms.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
+#include "app/ui/WindowState.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace tervane::calibration {
 namespace {
@@ -56,7 +58,7 @@ const char* const kInstructions[] = {
 
 } // namespace
 
-TFormCal::TFormCal(QWidget* parent) : QDialog(parent) {
+TFormCal::TFormCal(app::TFormQ& formQ) : m_formQ(formQ) {
     setObjectName("FormCal");
     setWindowTitle("   Calibration Platform");
     setFixedSize(680, 470);
@@ -68,13 +70,12 @@ TFormCal::TFormCal(QWidget* parent) : QDialog(parent) {
         button->setDefault(false);
     }
 
-    confirmOpen = [] {
-        app::TFormQ* formQ = app::forms().FormQ;
+    confirmOpen = [this] {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
                         QStringLiteral("Do you really want to change the Device Calibration ?\n"
                                        "(The software will read the setting from your Device after your yes.)"),
-                        QMessageBox::Yes | QMessageBox::No, formQ);
-        if (formQ) box.move(formQ->x() + kConfirmOffsetX, formQ->y() + kConfirmOffsetY);
+                        QMessageBox::Yes | QMessageBox::No, &m_formQ);
+        box.move(m_formQ.x() + kConfirmOffsetX, m_formQ.y() + kConfirmOffsetY);
         return box.exec() == QMessageBox::Yes;
     };
 
@@ -87,7 +88,7 @@ TFormCal::TFormCal(QWidget* parent) : QDialog(parent) {
     setPending(0);
 
     // Creating the platform sets up the main window's initial Reading Mode.
-    if (app::TFormQ* formQ = app::forms().FormQ) formQ->modeSwitch();
+    m_formQ.modeSwitch();
 }
 
 void TFormCal::createControls() {
@@ -118,7 +119,7 @@ void TFormCal::createControls() {
     Button2 = new QPushButton("RF Level Calibration", Panel2);
     Button2->setObjectName("Button2");
     Button2->setGeometry(12, 8, 200, 26);
-    app::setTag(Button2, kDefaultRfLevelCalibration);
+    m_formQ.state().rfLevelCalibration = kDefaultRfLevelCalibration;
 
     RadioGroup1 = new QGroupBox("  Do not change the factory setting !  ", this);
     RadioGroup1->setObjectName("RadioGroup1");
@@ -160,9 +161,9 @@ void TFormCal::createControls() {
     CloseButton->setGeometry(456, 360, 216, 40);
 }
 
-int TFormCal::pending() const { return static_cast<int>(app::tagOf(this)); }
+int TFormCal::pending() const { return m_formQ.state().calibrationPending ? 1 : 0; }
 
-void TFormCal::setPending(int value) { app::setTag(this, value); }
+void TFormCal::setPending(int value) { m_formQ.state().calibrationPending = value > 0; }
 
 int TFormCal::optionIndex() const {
     for (int i = 0; i < kOptionCount; ++i)
@@ -177,7 +178,7 @@ void TFormCal::setOptionIndex(int index) {
 CalibrationRecord TFormCal::record() const {
     CalibrationRecord r;
     r.correctionPpm = ScrollBar1->value();
-    r.rfLevelCalibration = static_cast<std::int32_t>(app::tagOf(Button2));
+    r.rfLevelCalibration = m_formQ.state().rfLevelCalibration;
     r.voltageMv = ScrollBar3->value();
     r.option = optionIndex();
     r.deviceType = ComboBox1->currentIndex();
@@ -187,7 +188,7 @@ CalibrationRecord TFormCal::record() const {
 void TFormCal::showDeviceValues(const CalibrationRecord& values) {
     setPending(0);
     ScrollBar1->setValue(values.correctionPpm);
-    app::setTag(Button2, values.rfLevelCalibration);
+    m_formQ.state().rfLevelCalibration = values.rfLevelCalibration;
     ScrollBar3->setValue(values.voltageMv);
     setOptionIndex(values.option == kOption50Ohm ? kOption50Ohm : kOptionStandard);
     if (values.deviceType >= 0 && values.deviceType < kCalibrationDeviceTypeCount)
@@ -199,7 +200,7 @@ std::optional<CalibrationRecord> TFormCal::takePendingRecord() {
     std::optional<CalibrationRecord> out;
     if (pending() > 0) out = record();
     setPending(0);
-    if (app::TFormQ* formQ = app::forms().FormQ) formQ->Button4->setText(kCalibrationCaption);
+    m_formQ.Button4->setText(kCalibrationCaption);
     return out;
 }
 
@@ -222,11 +223,10 @@ void TFormCal::VoltageCalibration_toloka() {
 }
 
 void TFormCal::RFLevelCalibration_gomb() {
-    app::TFormQ* formQ = app::forms().FormQ;
-    if (!formQ) return;
-    const int module = formQ->currentModule < 1 ? 1 : (formQ->currentModule > 4 ? 4 : formQ->currentModule);
+    app::WindowState& state = m_formQ.state();
+    const int module = std::clamp(state.currentModule, 1, 4);
     const std::size_t offset = static_cast<std::size_t>(module - 1) * kModuleBlockSize + kRfLevelCodeOffset;
-    app::setTag(Button2, rfLevelCalibrationFromCode(formQ->lastReadback[offset]));
+    state.rfLevelCalibration = rfLevelCalibrationFromCode(state.lastReadback[offset]);
     markChangedIfVisible();
 }
 
@@ -235,11 +235,9 @@ void TFormCal::RadioGroup1Click() { markChangedIfVisible(); }
 void TFormCal::ComboBox1Click() { markChangedIfVisible(); }
 
 void TFormCal::CloseCalibration_Gomb() {
-    if (app::TFormQ* formQ = app::forms().FormQ) {
-        formQ->Button4->setText(pending() > 0 ? QStringLiteral("You can load new Calibration")
-                                              : QString::fromLatin1(kCalibrationCaption));
-        formQ->setEnabled(true);
-    }
+    m_formQ.Button4->setText(pending() > 0 ? QStringLiteral("You can load new Calibration")
+                                           : QString::fromLatin1(kCalibrationCaption));
+    m_formQ.setEnabled(true);
     hide();
 }
 

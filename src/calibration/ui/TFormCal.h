@@ -20,16 +20,21 @@ class QRadioButton;
 class QScrollBar;
 class QFrame;
 
+namespace tervane::app {
+class TFormQ;
+}
+
 namespace tervane::calibration {
 
 class TFormCal : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormCal(QWidget* parent = nullptr);
+    // Keeps its values in the main window's state and reports back to that window.
+    explicit TFormCal(app::TFormQ& formQ);
 
     QScrollBar* ScrollBar1 = nullptr;   // oscillator correction, ppm, -100..+100
     QScrollBar* ScrollBar3 = nullptr;   // voltage reference, mV, 3427..4189
-    QPushButton* Button2 = nullptr;     // "RF Level Calibration"; Tag: calibration value (13536)
+    QPushButton* Button2 = nullptr;     // "RF Level Calibration"
     QGroupBox* RadioGroup1 = nullptr;   // output option
     QRadioButton* optionButtons[5] = {};
     QComboBox* ComboBox1 = nullptr;     // calibration device type, 0..13 (-1 none)
@@ -44,7 +49,7 @@ public:
     QLabel* warningLabel = nullptr;     // "Do not forget to load ..."
     QPushButton* CloseButton = nullptr; // "Close Calibration Platform"
 
-    // Calibration pending: the window's Tag, 0 or 1.
+    // Calibration pending, 0 or 1.
     int pending() const;
     void setPending(int value);
     // The output option index (RadioGroup1.ItemIndex), -1 when none.
@@ -80,6 +85,8 @@ protected:
 private:
     void createControls();
     void markChangedIfVisible();
+
+    app::TFormQ& m_formQ;
 };
 
 } // namespace tervane::calibration

@@ -2,7 +2,7 @@
 #include "app/ui/TFormQ.h"
 
 #include "app/ui/Forms.h"
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/WindowHelpers.h"
 #include "calibration/ui/TFormCal.h"
 #include "common/OleDateTime.h"
@@ -23,15 +23,15 @@ namespace tervane::app {
 namespace {
 
 // The calibration platform's record and its pending flag; the defaults when it does not exist.
-void gatherCalibration(config::ImageInputs& in) {
-    const calibration::TFormCal* cal = forms().FormCal;
+void gatherCalibration(const TFormQ& form, config::ImageInputs& in) {
+    const calibration::TFormCal* cal = form.windows().FormCal;
     if (!cal) return;
     in.calibration.referenceOscillatorPpm = cal->ScrollBar1->value();
-    in.calibration.rfLevelCalibration = static_cast<std::int32_t>(tagOf(cal->Button2));
+    in.calibration.rfLevelCalibration = form.state().rfLevelCalibration;
     in.calibration.voltageReference = cal->ScrollBar3->value();
     in.calibration.outputOption = cal->optionIndex();
     in.calibration.deviceType = cal->ComboBox1->currentIndex();
-    in.calibrationPending = cal->pending() > 0;
+    in.calibrationPending = form.state().calibrationPending;
 }
 
 } // namespace
@@ -39,23 +39,23 @@ void gatherCalibration(config::ImageInputs& in) {
 void TFormQ::BuildConfigurationImage() {
     settings::SettingsSet& working = state().store.working();
     config::ImageInputs in;
-    in.module = currentModule;
+    in.module = state().currentModule;
     in.working = &working;
     in.programmingMode = SpeedButton2->isChecked();
-    in.storeRequested = tagOf(SpeedButton3) > 0;
+    in.storeRequested = state().storeRequested;
     in.rfOutputOff = SpeedButton20->isChecked();
     in.rfLevelPosition = UpDown2->value();
-    in.typeIndex = static_cast<int>(tagOf(ComboBox10));
-    in.pcrVariant = pcrVariant;
+    in.typeIndex = state().typeRow;
+    in.pcrVariant = state().pcrVariant;
     in.pcrSwitchedOnMenu = SwitchedOn1->isChecked();
     in.pcrSwitchedOnButton = SpeedButton24->isChecked();
     in.useChannelTable = CheckBox2->isChecked();
     in.rfFrequencyText = ComboBox1->currentText().toStdString();
-    gatherCalibration(in);
+    gatherCalibration(*this, in);
     in.buildTime = common::currentOleDateTime();
 
     const config::ImageResult result = config::BuildConfigurationImage(in);
-    programImage = result.image;
+    state().programImage = result.image;
     result.applyTo(working);
 
     if (result.rfBoxText) {
@@ -67,20 +67,20 @@ void TFormQ::BuildConfigurationImage() {
     CheckRfBand();
     if (result.rfBoxText) setColor(ComboBox1, result.band.rfBoxColour);
     if (result.edit3) {
-        setTag(Edit3, result.edit3->tag);
+        state().pllHz = result.edit3->tag;
         Edit3->setText(qs(result.edit3->text));
         setColor(Edit3, result.edit3->colour);
     }
-    if (result.storeRequestCleared) setTag(SpeedButton3, 0);
-    if (result.calibrationPendingCleared && forms().FormCal) forms().FormCal->setPending(0);
+    if (result.storeRequestCleared) state().storeRequested = false;
+    if (result.calibrationPendingCleared && windows().FormCal) state().calibrationPending = false;
     Button4->setText(qs(result.button4Caption));
 }
 
 void TFormQ::CheckRfBand() {
     const settings::SettingsSet& working = state().store.working();
     const std::int32_t rf =
-        working.table.value(currentModule, settings::Field::RfFrequency, working.selected(currentModule));
-    const config::BandCheck band = config::CheckRfBand(rf, static_cast<int>(tagOf(ComboBox10)));
+        working.table.value(state().currentModule, settings::Field::RfFrequency, working.selected(state().currentModule));
+    const config::BandCheck band = config::CheckRfBand(rf, state().typeRow);
     setColor(ComboBox1, band.rfBoxColour);
     setColor(ComboBox10, band.typeSelectorColour);
 }

@@ -4,7 +4,7 @@
 #include "app/ui/TFormQ.h"
 
 #include "app/ui/Forms.h"
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
 #include "calibration/ui/TFormCal.h"
@@ -59,11 +59,11 @@ QStringList toLines(const std::vector<std::string>& lines) {
 }
 
 // The answer as it stands in the reply buffer: the reply's length, never beyond the buffer.
-std::span<const std::uint8_t> currentAnswer() {
-    const link::TFormRA* ra = forms().FormRA;
+std::span<const std::uint8_t> currentAnswer(const TFormQ& form) {
+    const link::TFormRA* ra = form.windows().FormRA;
     if (!ra) return {};
     const std::span<const std::uint8_t> bytes = ra->replyBuffer.bytes();
-    const std::int64_t length = link::TFormRA::tag(ra->IdUDPServer2);
+    const std::int64_t length = ra->answerLength(ra->IdUDPServer2);
     const std::size_t n = length <= 0 ? 0 : std::min(static_cast<std::size_t>(length), bytes.size());
     return bytes.first(n);
 }
@@ -72,15 +72,15 @@ std::span<const std::uint8_t> currentAnswer() {
 
 void TFormQ::DecodeReadback() {
     settings::SettingsSet& working = state().store.working();
-    calibration::TFormCal* cal = forms().FormCal;
-    const std::span<const std::uint8_t> answer = currentAnswer();
+    calibration::TFormCal* cal = windows().FormCal;
+    const std::span<const std::uint8_t> answer = currentAnswer(*this);
 
     config::ReadbackInputs in;
     in.answer = answer;
-    in.module = currentModule;
+    in.module = state().currentModule;
     in.working = &working;
     in.dbmUnit = SpeedButton22->isChecked();
-    in.symbolRateBoxTag = static_cast<std::int32_t>(tagOf(ComboBox4));
+    in.symbolRateBoxTag = state().measuredSymbolRate;
     const config::ReadbackResult r = config::DecodeReadback(in);
 
     // Step 1: the list's head, the captions, the image copy, no calibration pending.
@@ -89,10 +89,10 @@ void TFormQ::DecodeReadback() {
     memoAdd(Memo2, qs(r.memo2Lines.at(1)));
     Panel11->setText(QStringLiteral("Memory 0: Readback Data"));
     Label41->setText(qs(r.label41Text));
-    lastReadback.fill(0);
+    state().lastReadback.fill(0);
     if (answer.size() > config::kReadbackHeaderSize)
         std::copy_n(answer.begin() + config::kReadbackHeaderSize,
-                    std::min(answer.size() - config::kReadbackHeaderSize, lastReadback.size()), lastReadback.begin());
+                    std::min(answer.size() - config::kReadbackHeaderSize, state().lastReadback.size()), state().lastReadback.begin());
     if (cal) cal->setPending(0);
 
     if (r.moduleMissing) {                                                  // step 2
@@ -104,18 +104,18 @@ void TFormQ::DecodeReadback() {
         return; // the only answer is Yes, and any other way out stops as well
     }
 
-    pcrVariant = r.pcrVariant;                                              // step 3
+    state().pcrVariant = r.pcrVariant;                                              // step 3
     config::setComboRow(ComboBox10, r.typeIndex);
-    setTag(ComboBox10, r.typeIndex);
+    state().typeRow = r.typeIndex;
     if (cal) config::setComboRow(cal->ComboBox1, r.calibration.comboBox1Index);
     selectTypeRow(r.typeIndex);
     // The adaptation may leave rows without a View item unselected; the device's type stands.
     config::setComboRow(ComboBox10, r.typeIndex);
-    setTag(ComboBox10, r.typeIndex);
+    state().typeRow = r.typeIndex;
     // The module selector may have brought back the module remembered for quad types; the
     // display and the editors belong to the decoded module, so it is made current first.
     QToolButton* moduleButtons[] = {SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7};
-    currentModule = r.module;
+    state().currentModule = r.module;
     moduleGroup->setDown(moduleButtons[r.module - 1]);
     showMemory();
     r.applyTo(working);
@@ -150,7 +150,7 @@ void TFormQ::DecodeReadback() {
     setColor(Label33, r.qamLockColour);
 
     config::setComboText(ComboBox4, qs(r.comboBox4Text));                   // step 11
-    setTag(ComboBox4, r.comboBox4Tag);
+    state().measuredSymbolRate = r.comboBox4Tag;
 
     inserterGroup->setDown(r.inserterOn ? SpeedButton10 : SpeedButton11);   // step 12
     removerGroup->setDown(r.removerOff ? SpeedButton9 : SpeedButton8);
@@ -173,17 +173,17 @@ void TFormQ::DecodeReadback() {
     CheckRfBand();
 
     if (r.edit2Tag) {                                                       // NCO or PLL
-        setTag(Edit2, *r.edit2Tag);
+        state().ncoHz = *r.edit2Tag;
         Edit2->setText(qs(*r.edit2Text));
     }
     if (r.edit3Tag) {
-        setTag(Edit3, *r.edit3Tag);
+        state().pllHz = *r.edit3Tag;
         Edit3->setText(qs(*r.edit3Text));
     }
 
     if (cal) {                                                              // calibration echo
         cal->ScrollBar1->setValue(r.calibration.scrollBar1Position);
-        setTag(cal->Button2, r.calibration.button2Tag);
+        state().rfLevelCalibration = r.calibration.button2Tag;
         cal->ScrollBar3->setValue(r.calibration.scrollBar3Position);
         cal->setOptionIndex(r.calibration.radioGroup1Index);
     }

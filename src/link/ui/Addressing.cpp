@@ -1,5 +1,6 @@
 // Controller address, the address label, and the monitoring LED.
 #include "app/ui/TFormQ.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/WindowHelpers.h"
 #include "link/ControllerAddress.h"
 
@@ -14,13 +15,13 @@
 namespace tervane::app {
 
 void TFormQ::buildAddress() {
-    controllerAddress =
+    state().controllerAddress =
         link::composeControllerAddress(CheckBox1->isChecked(), Edit5->text().toStdString(), UpDown1->value());
 }
 
 void TFormQ::UpDown_IP_Address_Lepteto() {
     buildAddress();
-    Label37->setText(qs(link::addressLabelText(CheckBox1->isChecked(), controllerAddress)));
+    Label37->setText(qs(link::addressLabelText(CheckBox1->isChecked(), state().controllerAddress)));
 }
 
 void TFormQ::Use_QV_Net_jelolo() {

@@ -5,7 +5,7 @@
 #include "app/ui/TFormQ.h"
 #include "link/AnswerChecks.h"
 #include "link/ui/ControllerSend.h"
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/WindowHelpers.h"
 #include "auxiliary/ui/TAboutBox.h"
 #include "device/DeviceCatalogue.h"
@@ -37,13 +37,13 @@ constexpr std::uint32_t kSingleColour = 0xB5CCCB;
 constexpr std::uint32_t kQuadColour = 0x97C4CA;
 constexpr int kMaskBits = 15;
 
-void deactivateControlServer() {
-    if (link::TFormRA* socketModule = forms().FormRA) socketModule->deactivate(socketModule->IdUDPServer2);
+void deactivateControlServer(const TFormQ& form) {
+    if (link::TFormRA* socketModule = form.windows().FormRA) socketModule->deactivate(socketModule->IdUDPServer2);
 }
 
-std::int64_t answerLength() {
-    link::TFormRA* socketModule = forms().FormRA;
-    return socketModule ? link::TFormRA::tag(socketModule->IdUDPServer2) : 0;
+std::int64_t answerLength(const TFormQ& form) {
+    const link::TFormRA* socketModule = form.windows().FormRA;
+    return socketModule ? socketModule->answerLength(socketModule->IdUDPServer2) : 0;
 }
 
 void clearIdentityLabels(TFormQ& form) {
@@ -100,7 +100,7 @@ void setTypeComboText(QComboBox* combo, const QString& text) {
 } // namespace
 
 void TFormQ::Query_gomb() {
-    operationState = OperationState::Query;
+    state().operationState = OperationState::Query;
     stopRepeatedReading();
     clearIdentityLabels(*this);
     // The LED turns green only once the request is out; a failed send shows red instead.
@@ -110,11 +110,11 @@ void TFormQ::Query_gomb() {
 }
 
 void TFormQ::Reset_Gomb() {
-    operationState = OperationState::Reset;
+    state().operationState = OperationState::Reset;
     stopRepeatedReading();
     ledOn();
     const bool sent = sendToController(*this, link::buildResetDatagram());
-    deactivateControlServer();
+    deactivateControlServer(*this);
     // Nothing went out, so there is no reset to wait for: keep the error on the status line
     // and the window usable instead of reporting a reset that never happened.
     if (!sent) return;
@@ -127,12 +127,12 @@ void TFormQ::Reset_Gomb() {
 
 void TFormQ::Input_Selector_gombok_valtoznak() {
     const int mask = selectedInputMask(*this);
-    const std::int64_t previous = tagOf(SpeedButton13);
-    setTag(SpeedButton13, mask);
+    const int previous = state().lastInputMask;
+    state().lastInputMask = mask;
     if (mask == previous) return;
     stopRepeatedReading();
     ledOn();
-    operationState = OperationState::InputSelectorStep1;
+    state().operationState = OperationState::InputSelectorStep1;
     clearIdentityLabels(*this);
     sendToController(*this, link::buildInputSelectorStep1Datagram(static_cast<std::uint8_t>(mask & kMaskBits)));
     armTimer1(*this, kCommandWaitMs);
@@ -141,14 +141,14 @@ void TFormQ::Input_Selector_gombok_valtoznak() {
 void TFormQ::Store_Output_Selector_gomb() {
     stopRepeatedReading();
     ledOn();
-    operationState = OperationState::StoreOutputSelector;
+    state().operationState = OperationState::StoreOutputSelector;
     clearIdentityLabels(*this);
     sendToController(*this, link::buildStoreOutputSelectorDatagram());
     armTimer1(*this, kCommandWaitMs);
 }
 
 void TFormQ::TS_off_Gomb() {
-    operationState = OperationState::TsOff;
+    state().operationState = OperationState::TsOff;
     stopRepeatedReading();
     ledOn();
     sendToController(*this, link::buildTsOffDatagram());
@@ -158,20 +158,20 @@ void TFormQ::TS_off_Gomb() {
 void TFormQ::Timer1_csenget_ACK_jott() {
     Timer1->stop();
     setEnabled(true);
-    if (operationState == OperationState::Reset) {
+    if (state().operationState == OperationState::Reset) {
         setColor(Panel25, kLedOff);
         Label41->setText(QStringLiteral("Reset process finished !"));
         return;
     }
-    deactivateControlServer();
-    if (answerLength() == 0) {
-        Label41->setText(noAnswerText(QStringLiteral("Device answer not received !")));
+    deactivateControlServer(*this);
+    if (answerLength(*this) == 0) {
+        Label41->setText(noAnswerText(*this, QStringLiteral("Device answer not received !")));
         setColor(Panel24, kLedWarning);
         return;
     }
     // No length check: a short reply is read over the older bytes still in the buffer.
-    const link::StatusReply reply = link::parseStatusReply(forms().FormRA->replyBuffer.bytes());
-    if (!reply.knownHead || !link::holdsStatusIdentity(static_cast<std::size_t>(answerLength()))) {
+    const link::StatusReply reply = link::parseStatusReply(windows().FormRA->replyBuffer.bytes());
+    if (!reply.knownHead || !link::holdsStatusIdentity(static_cast<std::size_t>(answerLength(*this)))) {
         Label41->setText(QStringLiteral("Unknown Message !"));
         setColor(Panel24, kLedWarning);
         return;
@@ -179,46 +179,46 @@ void TFormQ::Timer1_csenget_ACK_jott() {
     Label41->setText(QStringLiteral("Comment:"));
 
     const int type = reply.typeCode;
-    const std::int64_t previousRow = tagOf(ComboBox10);
-    // Describe type also writes the band label and parks the code in the combo's tag.
+    const int previousRow = state().typeRow;
+    // Describe type also writes the band label and parks the code in the type row.
     describeType(type);
     Label38->setText(qs(device::describeTypeCode(type)));
     Label39->setText(QStringLiteral("Type: QV-%1").arg(type));
-    setTag(Label39, type);
+    state().lastTypeCode = type;
 
     if (const std::optional<int> row = device::rowForTypeCode(type)) {
         setTypeComboText(ComboBox10, QStringLiteral("  QV-%1").arg(type));
         showModuleCount(*this, device::isQuadCode(reply.typeCode));
         ComboBox10->setCurrentIndex(*row);
-        setTag(ComboBox10, *row);
+        state().typeRow = *row;
         ipInputLayout();
         selectTypeRow(*row);
         CheckRfBand();
     } else {
         // Not a modulator (analyser, converter, controller, unknown code): it is only
         // described; the type row, the layout and the View menu stay as they were.
-        setTag(ComboBox10, previousRow);
+        state().typeRow = previousRow;
     }
 
     Label40->setText(QStringLiteral("Serial Number:   %1").arg(reply.serial));
-    setTag(Label40, reply.serial);
+    state().lastSerial = reply.serial;
 
     Label43->setText(QStringLiteral("QV-Net Controller: %1.%2").arg(reply.versionMajor).arg(reply.versionMinor));
-    if (auxiliary::TAboutBox* about = forms().AboutBox)
+    if (auxiliary::TAboutBox* about = windows().AboutBox)
         about->Label5->setText(
             QStringLiteral("QV-Net Controller: \tV %1.%2").arg(reply.versionMajor).arg(reply.versionMinor));
 
     showInputPosition(*this, reply.inputMask);
     showMemory();
 
-    switch (operationState) {
+    switch (state().operationState) {
     case OperationState::Query:
         setColor(Panel24, kLedOff);
         break;
     case OperationState::InputSelectorStep1:
-        operationState = OperationState::InputSelectorStep2;
+        state().operationState = OperationState::InputSelectorStep2;
         sendToController(*this, link::buildInputSelectorStep2Datagram(
-                                    static_cast<std::uint8_t>(tagOf(SpeedButton13) & kMaskBits)));
+                                    static_cast<std::uint8_t>(state().lastInputMask & kMaskBits)));
         armTimer1(*this, kCommandWaitMs);
         break;
     case OperationState::InputSelectorStep2:

@@ -18,6 +18,6 @@ bool sendToController(TFormQ& form, const link::Datagram& datagram);
 // What the waiting timer reports when no answer came: usual, unless the last send already
 // failed on this machine (the port held by another program), which is then named again so
 // the timer does not hide it behind "Device answer not received !".
-QString noAnswerText(const QString& usual);
+QString noAnswerText(const TFormQ& form, const QString& usual);
 
 } // namespace tervane::app

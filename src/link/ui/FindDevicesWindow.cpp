@@ -1,6 +1,6 @@
 #include "link/ui/FindDevicesWindow.h"
 
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/TFormQ.h"
 #include "device/DeviceCatalogue.h"
 #include "link/AnswerChecks.h"
@@ -272,7 +272,7 @@ bool FindDevicesWindow::useRow(int row) {
     m_form.UpDown1->setValue(d.octet);
     m_form.Use_QV_Net_jelolo();
     FindMessage->setText(QStringLiteral("The controller address is now %1: click \"Query\" to read the device.")
-                             .arg(qs(m_form.controllerAddress)));
+                             .arg(qs(m_form.state().controllerAddress)));
     return true;
 }
 

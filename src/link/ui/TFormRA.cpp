@@ -1,7 +1,7 @@
 #include "link/ui/TFormRA.h"
 
-#include "app/ui/Forms.h"
 #include "app/ui/TFormQ.h"
+#include "app/ui/WindowState.h"
 #include "link/ControllerAddress.h"
 #include "link/ReceiveDispatch.h"
 
@@ -21,7 +21,7 @@ namespace {
 constexpr int kMaxDatagramsPerRead = 256;
 } // namespace
 
-TFormRA::TFormRA(QWidget* parent) : QWidget(parent), m_localPort(kLocalPort) {
+TFormRA::TFormRA(app::TFormQ& formQ) : m_formQ(formQ), m_localPort(kLocalPort) {
     setObjectName("FormRA");
     FormRA_OnCreate();
 }
@@ -44,8 +44,8 @@ void TFormRA::FormRA_OnCreate() {
     IdUDPServer1->setObjectName("IdUDPServer1");
     IdUDPServer2 = new QUdpSocket(this);
     IdUDPServer2->setObjectName("IdUDPServer2");
-    setTag(IdUDPServer1, 0);
-    setTag(IdUDPServer2, 0);
+    setAnswerLength(IdUDPServer1, 0);
+    setAnswerLength(IdUDPServer2, 0);
     connect(IdUDPServer1, &QUdpSocket::readyRead, this, &TFormRA::UDPServer1_OnRead);
     connect(IdUDPServer2, &QUdpSocket::readyRead, this, &TFormRA::IdUDPServer2UDPRead);
 }
@@ -67,10 +67,12 @@ QString systemWords(const QUdpSocket& socket) {
 }
 } // namespace
 
-std::int64_t TFormRA::tag(QUdpSocket* server) { return server->property("Tag").toLongLong(); }
+std::int64_t TFormRA::answerLength(const QUdpSocket* server) const {
+    return server == IdUDPServer1 ? m_server1AnswerLength : m_server2AnswerLength;
+}
 
-void TFormRA::setTag(QUdpSocket* server, std::int64_t value) {
-    server->setProperty("Tag", QVariant::fromValue<qint64>(value));
+void TFormRA::setAnswerLength(const QUdpSocket* server, std::int64_t value) {
+    (server == IdUDPServer1 ? m_server1AnswerLength : m_server2AnswerLength) = value;
 }
 
 bool TFormRA::activate(QUdpSocket* server) {
@@ -111,19 +113,17 @@ bool TFormRA::send(QUdpSocket* server, const Datagram& datagram, const std::stri
 }
 
 void TFormRA::IdUDPServer2UDPRead() {
-    app::TFormQ* formQ = app::forms().FormQ;
     for (int i = 0; i < kMaxDatagramsPerRead && IdUDPServer2->hasPendingDatagrams(); ++i) {
         const QNetworkDatagram datagram = IdUDPServer2->receiveDatagram();
-        if (!formQ) continue;
-        const DispatchDecision d = dispatchControlAnswer(formQ->operationState);
+        const DispatchDecision d = dispatchControlAnswer(m_formQ.state().operationState);
         if (!d.accept) continue;
         const QByteArray bytes = datagram.data();
-        if (d.timer1IntervalMs) formQ->Timer1->setInterval(*d.timer1IntervalMs);
+        if (d.timer1IntervalMs) m_formQ.Timer1->setInterval(*d.timer1IntervalMs);
         replyBuffer.store(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                     static_cast<std::size_t>(bytes.size())));
-        setTag(IdUDPServer2, bytes.size());
-        if (d.nextState) formQ->operationState = *d.nextState;
-        if (d.timer4IntervalMs) formQ->Timer4->setInterval(*d.timer4IntervalMs);
+        setAnswerLength(IdUDPServer2, bytes.size());
+        if (d.nextState) m_formQ.state().operationState = *d.nextState;
+        if (d.timer4IntervalMs) m_formQ.Timer4->setInterval(*d.timer4IntervalMs);
     }
 }
 
@@ -131,7 +131,7 @@ void TFormRA::UDPServer1_OnRead() {
     for (int i = 0; i < kMaxDatagramsPerRead && IdUDPServer1->hasPendingDatagrams(); ++i) {
         const qint64 size = IdUDPServer1->pendingDatagramSize();
         IdUDPServer1->receiveDatagram();
-        setTag(IdUDPServer1, size);
+        setAnswerLength(IdUDPServer1, size);
         // The answer ends the handshake: stream datagrams queued behind it must not
         // overwrite its size before the sampling run reads the Tag.
         if (isSamplingAnswer(static_cast<std::size_t>(size))) {

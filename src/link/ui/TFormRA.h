@@ -15,6 +15,10 @@
 
 class QUdpSocket;
 
+namespace tervane::app {
+class TFormQ;
+}
+
 namespace tervane::link {
 
 inline constexpr std::size_t kSampleStreamSize = 10'000'000;
@@ -23,7 +27,8 @@ inline constexpr std::size_t kTrailerStreamSize = 500'000;
 class TFormRA : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormRA(QWidget* parent = nullptr);
+    // Answers are dispatched by the main window's operation state and shorten its timers.
+    explicit TFormRA(app::TFormQ& formQ);
     ~TFormRA() override; // the close handler: streams, library and event are released
 
     QUdpSocket* IdUDPServer1 = nullptr; // sampling handshake
@@ -35,9 +40,9 @@ public:
     AnswerEvent answerEvent;
     RivuletBinding rivulet;
 
-    // The answer length kept in a server's Tag (0 = nothing since the send).
-    static std::int64_t tag(QUdpSocket* server);
-    static void setTag(QUdpSocket* server, std::int64_t value);
+    // The length of the server's last answer (0 = nothing since the send).
+    std::int64_t answerLength(const QUdpSocket* server) const;
+    void setAnswerLength(const QUdpSocket* server, std::int64_t value);
 
     // Binds the server on the local port; false when the port cannot be had.
     bool activate(QUdpSocket* server);
@@ -60,7 +65,10 @@ public:
 private:
     void FormRA_OnCreate();
 
+    app::TFormQ& m_formQ;
     std::uint16_t m_localPort;
+    std::int64_t m_server1AnswerLength = 0;
+    std::int64_t m_server2AnswerLength = 0;
     QString m_localSendFailure;
 };
 

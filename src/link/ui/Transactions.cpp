@@ -2,7 +2,7 @@
 // configuration image into one module, the answers handled by Timer4, and the deferred
 // switch between the reading and programming modes.
 #include "app/ui/Forms.h"
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/TFormQ.h"
 #include "link/ui/ControllerSend.h"
 #include "app/ui/WindowHelpers.h"
@@ -37,7 +37,7 @@ void armTimer4(TFormQ& form) {
     form.Timer4->start();
 }
 
-int typeComboRow(const TFormQ& form) { return static_cast<int>(tagOf(form.ComboBox10)); }
+int typeComboRow(const TFormQ& form) { return form.state().typeRow; }
 
 } // namespace
 
@@ -55,25 +55,25 @@ void TFormQ::Read_Write_Single_Gomb() {
     memoAddLines(Memo1, {" Load Parameters without Store", " ***************************************"});
     if (device::isQuadRow(typeComboRow(*this))) {
         memoAdd(Memo1, QStringLiteral(" Modulator Type \tQuad"));
-        memoAdd(Memo1, QStringLiteral(" Modul Number\t%1").arg(currentModule));
+        memoAdd(Memo1, QStringLiteral(" Modul Number\t%1").arg(state().currentModule));
     } else {
         memoAdd(Memo1, QStringLiteral(" Modulator Type \tSingle"));
     }
-    const std::size_t moduleIndex = static_cast<std::size_t>(std::clamp(currentModule, 1, 4) - 1);
+    const std::size_t moduleIndex = static_cast<std::size_t>(std::clamp(state().currentModule, 1, 4) - 1);
     const int memory = state().store.working().selectedMemory[moduleIndex];
     memoAdd(Memo1, QStringLiteral(" Settings from \tMemory %1").arg(memory));
     memoAddLines(Memo1, {" ", " Send Load Program command"});
 }
 
 void TFormQ::sendReadData() {
-    operationState = OperationState::ReadDataSent;
+    state().operationState = OperationState::ReadDataSent;
     sendToController(*this, link::buildReadDataDatagram());
     armTimer4(*this);
 }
 
 void TFormQ::sendLoadData() {
-    operationState = OperationState::LoadDataSent;
-    sendToController(*this, link::buildLoadDataDatagram(currentModule, programImage));
+    state().operationState = OperationState::LoadDataSent;
+    sendToController(*this, link::buildLoadDataDatagram(state().currentModule, state().programImage));
     armTimer4(*this);
 }
 
@@ -105,9 +105,9 @@ void TFormQ::T2_Ismetelt_olvasas_kezdodik() {
 
 void TFormQ::T4_olvasasiCiklus_kezelo() {
     Timer4->stop();
-    link::TFormRA* socketModule = forms().FormRA;
+    link::TFormRA* socketModule = windows().FormRA;
     if (socketModule) socketModule->deactivate(socketModule->IdUDPServer2);
-    const std::int64_t length = socketModule ? link::TFormRA::tag(socketModule->IdUDPServer2) : 0;
+    const std::int64_t length = socketModule ? socketModule->answerLength(socketModule->IdUDPServer2) : 0;
     link::ui::VerifiedProgramming& verification = link::ui::verifiedProgramming(*this);
     if (verification.pending()) {
         verification.finish(length);
@@ -115,10 +115,10 @@ void TFormQ::T4_olvasasiCiklus_kezelo() {
     }
     monitor::ui::recordRepeatedReading(*this, length);
     if (length == 0) {
-        Label41->setText(noAnswerText(QStringLiteral("Not found device !   Device answer not received !")));
+        Label41->setText(noAnswerText(*this, QStringLiteral("Not found device !   Device answer not received !")));
         return;
     }
-    switch (operationState) {
+    switch (state().operationState) {
     case OperationState::ReadDataSent:
     case OperationState::LoadDataSent:
         Label41->setText(QStringLiteral("Device answer not received !"));

@@ -3,6 +3,7 @@
 #include "app/ui/Forms.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
+#include "app/ui/WindowState.h"
 #include "config/ImageLayout.h"
 #include "config/ProgramVerification.h"
 #include "link/Datagrams.h"
@@ -35,11 +36,11 @@ VerifiedProgramming::VerifiedProgramming(app::TFormQ& form) : QObject(&form), m_
 
 bool VerifiedProgramming::startAfterAcknowledgement() {
     if (!m_action->isChecked()) return false;
-    m_module = std::clamp(m_form.currentModule, 1, 4);
-    const auto start = m_form.programImage.begin() + static_cast<std::ptrdiff_t>(m_module - 1) * 250;
+    m_module = std::clamp(m_form.state().currentModule, 1, 4);
+    const auto start = m_form.state().programImage.begin() + static_cast<std::ptrdiff_t>(m_module - 1) * 250;
     std::copy(start, start + 250, m_sentBlock.begin());
-    m_typeRow = static_cast<int>(app::tagOf(m_form.ComboBox10));
-    m_pcrVariant = m_form.pcrVariant;
+    m_typeRow = m_form.state().typeRow;
+    m_pcrVariant = m_form.state().pcrVariant;
     m_pending = true;
     app::memoAddLines(m_form.Memo1, {" ", " Verify Device Settings"});
     m_form.ledOn();
@@ -49,9 +50,9 @@ bool VerifiedProgramming::startAfterAcknowledgement() {
 
 void VerifiedProgramming::finish(std::int64_t length) {
     m_pending = false;
-    const link::TFormRA* socketModule = app::forms().FormRA;
+    const link::TFormRA* socketModule = m_form.windows().FormRA;
     const bool answered = socketModule && length == static_cast<std::int64_t>(link::kReadbackSize) &&
-                          m_form.operationState == link::OperationState::ReadDataAnswered &&
+                          m_form.state().operationState == link::OperationState::ReadDataAnswered &&
                           link::hasHead(socketModule->replyBuffer.bytes());
     if (!answered) {
         app::memoAdd(m_form.Memo1, QStringLiteral(" Device answer not received !"));

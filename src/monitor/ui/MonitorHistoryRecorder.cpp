@@ -1,7 +1,7 @@
 #include "monitor/ui/MonitorHistoryRecorder.h"
 
 #include "app/ui/Forms.h"
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/TFormQ.h"
 #include "link/ui/TFormRA.h"
 
@@ -25,7 +25,7 @@ MonitorHistoryRecorder::MonitorHistoryRecorder(app::TFormQ& form)
 
 void MonitorHistoryRecorder::noteReadOutcome(std::int64_t answerLength) {
     using link::OperationState;
-    const OperationState state = m_form.operationState;
+    const OperationState state = m_form.state().operationState;
     if (!m_form.RadioButton1->isChecked()) return;
     if (state != OperationState::ReadDataSent && state != OperationState::ReadDataAnswered) return;
 
@@ -33,11 +33,11 @@ void MonitorHistoryRecorder::noteReadOutcome(std::int64_t answerLength) {
     // Timer4 fires one interval after the request left; the reading is dated by the request,
     // as tervanectl watch dates its own.
     request.sentAt = m_clock() - std::chrono::milliseconds(m_form.Timer4->interval());
-    request.address = m_form.controllerAddress;
+    request.address = m_form.state().controllerAddress;
     request.port = m_form.state().controllerPort;
-    request.module = m_form.currentModule;
+    request.module = m_form.state().currentModule;
 
-    const link::TFormRA* socketModule = app::forms().FormRA;
+    const link::TFormRA* socketModule = m_form.windows().FormRA;
     Reading reading;
     if (answerLength <= 0 || !socketModule) {
         reading = readingWithoutAnswer(request, kNoAnswerMessage, {});

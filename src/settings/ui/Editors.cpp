@@ -1,6 +1,6 @@
 // The parameter editors: show memory, the memory list, the typed editors and Store parameters.
 // Every editor works on the selected memory of the current module in the working set.
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
@@ -34,23 +34,23 @@ constexpr std::uint32_t kIfOnlyBarColour = 0xC5D1CF;
 constexpr std::uint32_t kMemoryPanelChannelColour = 0x88DBB4;
 constexpr std::uint32_t kMemoryPanelUserColour = 0xB5CCCB;
 
-int selectedMemory(TFormQ& f) { return f.state().store.working().selected(f.currentModule); }
+int selectedMemory(TFormQ& f) { return f.state().store.working().selected(f.state().currentModule); }
 
 std::int32_t field(TFormQ& f, Field which) {
-    return f.state().store.working().table.value(f.currentModule, which, selectedMemory(f));
+    return f.state().store.working().table.value(f.state().currentModule, which, selectedMemory(f));
 }
 
 void setField(TFormQ& f, Field which, std::int32_t value) {
-    f.state().store.working().table.setValue(f.currentModule, which, selectedMemory(f), value);
+    f.state().store.working().table.setValue(f.state().currentModule, which, selectedMemory(f), value);
 }
 
 bool channelTableInUse(const TFormQ& f) { return f.CheckBox2->isChecked(); }
 
 QString rfText(TFormQ& f, int memory) {
-    const std::int32_t rf = f.state().store.working().table.value(f.currentModule, Field::RfFrequency, memory);
+    const std::int32_t rf = f.state().store.working().table.value(f.state().currentModule, Field::RfFrequency, memory);
     // Channel names are Windows-1252, like the comments.
     return qs(common::windows1252ToUtf8(settings::rfFrequencyText(
-        config::formatRfFrequency(rf), channelTableInUse(f), f.state().store.channelName(f.currentModule, memory))));
+        config::formatRfFrequency(rf), channelTableInUse(f), f.state().store.channelName(f.state().currentModule, memory))));
 }
 
 std::int32_t parse(const QString& text) { return config::ParseLeadingNumber(text.toStdString()); }
@@ -94,7 +94,7 @@ void showRfLevel(TFormQ& f, std::int32_t position) {
 
 // RF section by device type: an IF-output modulator has no RF converter to show.
 void showRfSection(TFormQ& f) {
-    const bool ifOnly = device::isIfOnly(static_cast<int>(tagOf(f.ComboBox10)));
+    const bool ifOnly = device::isIfOnly(f.state().typeRow);
     QWidget* const rfControls[] = {f.Label30, f.UpDown2, f.SpeedButton12, f.SpeedButton20, f.SpeedButton21,
                                    f.SpeedButton22, f.Label32};
     if (ifOnly) {
@@ -140,7 +140,7 @@ void typedComment(TFormQ& f, bool enter) {
         return;
     }
     const std::string text = settings::cutComment(common::utf8ToWindows1252(f.Edit1->text().toStdString()));
-    f.state().store.working().comments.setComment(f.currentModule, selectedMemory(f), text);
+    f.state().store.working().comments.setComment(f.state().currentModule, selectedMemory(f), text);
     setColor(f.Edit1, settings::kFieldEnteredColour);
 }
 
@@ -167,12 +167,12 @@ void storeIfFromBox(TFormQ& f) {
     setField(f, Field::IfFrequency, ifKHz);
 }
 
-// The NCO edit's text: clamped, shown back, kept in its Tag and stored; returns the value.
+// The NCO edit's text: clamped, shown back, kept in the window state and stored; returns the value.
 std::int32_t storeNcoFromEdit(TFormQ& f) {
     setColor(f.Edit2, settings::kFieldNormalColour);
     const std::int32_t hz = settings::clampNcoFrequency(parse(f.Edit2->text())).value;
     f.Edit2->setText(qs(settings::hertzText(hz)));
-    setTag(f.Edit2, hz);
+    f.state().ncoHz = hz;
     setField(f, Field::NcoFrequency, hz);
     return hz;
 }
@@ -209,7 +209,7 @@ void typedPll(TFormQ& f, bool enter) {
     const std::optional<std::int64_t> found = config::ReachedClockSynthesizerFrequency(requested);
     if (!found) f.Label41->setText(settings::kPllErrorMessage);
     const std::int64_t reached = found.value_or(settings::kPllFallbackHz);
-    setTag(f.Edit3, reached);
+    f.state().pllHz = reached;
     f.Edit3->setText(qs(settings::hertzText(reached)));
     setField(f, Field::PllFrequency, static_cast<std::int32_t>(reached));
     showFrequencyHelp(f, settings::pllHelp(reached), reached);
@@ -218,7 +218,7 @@ void typedPll(TFormQ& f, bool enter) {
 } // namespace
 
 void TFormQ::showMemory() {
-    const int module = currentModule;
+    const int module = state().currentModule;
     const int memory = selectedMemory(*this);
     const settings::SettingsMemory m = state().store.working().table.memory(module, memory);
 
@@ -252,9 +252,9 @@ void TFormQ::showMemory() {
 
     selectItem(ComboBox9, m[Field::DeburstFifo] & settings::kDeburstMask);
 
-    setTag(Edit2, m[Field::NcoFrequency]);
+    state().ncoHz = m[Field::NcoFrequency];
     Edit2->setText(qs(settings::hertzText(m[Field::NcoFrequency])));
-    setTag(Edit3, m[Field::PllFrequency]);
+    state().pllHz = m[Field::PllFrequency];
     Edit3->setText(qs(settings::hertzText(m[Field::PllFrequency])));
 
     Panel11->setText(qs(settings::selectedMemoryText(memory)));
@@ -264,7 +264,7 @@ void TFormQ::showMemory() {
     setComboText(ComboBox1, rfText(*this, memory));
 
     showRfSection(*this);
-    ViewSinfoButton->setVisible(device::showsServiceInformation(static_cast<int>(tagOf(ComboBox10))));
+    ViewSinfoButton->setVisible(device::showsServiceInformation(state().typeRow));
     CheckRfBand();
 }
 
@@ -281,14 +281,14 @@ void TFormQ::buildMemoryList() {
 
 void TFormQ::ComboBox1Click(int index) {
     if (index < 0 || index >= settings::kMemoryCount) return;
-    state().store.working().selectedMemory[static_cast<std::size_t>(currentModule - 1)] = index;
+    state().store.working().selectedMemory[static_cast<std::size_t>(state().currentModule - 1)] = index;
     setColor(ComboBox1, settings::kFieldNormalColour);
     showLines(Memo1, settings::memorySelectedHelp(index));
     showMemory();
 }
 
 void TFormQ::Parameterek_Tarolasa() {
-    if (!parameterStoringEnabled) return;
+    if (!state().parameterStoringEnabled) return;
     // A combo without a selected item leaves its field as stored.
     const struct { QComboBox* combo; Field field; } lists[] = {
         {ComboBox2, Field::Constellation}, {ComboBox3, Field::RollOff}, {ComboBox6, Field::Spectrum},

@@ -1,7 +1,7 @@
 // The Reading and Programming modes, the channel-table set exchange, the Store button and
 // the PCR corrector menu.
 #include "app/ui/Forms.h"
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
@@ -51,7 +51,7 @@ void setStyle(TFormQ& f, QComboBox* combo, Style style) {
 void enterProgrammingMode(TFormQ& f) {
     f.Edit1->clear();
     f.Edit2->clear();
-    showLines(f.Memo1, settings::programmingModeHelp(f.state().store.working().selected(f.currentModule)));
+    showLines(f.Memo1, settings::programmingModeHelp(f.state().store.working().selected(f.state().currentModule)));
 
     f.CheckBox2->show();
     setBarColor(f.Gauge1, kGaugeProgrammingColour);
@@ -65,10 +65,10 @@ void enterProgrammingMode(TFormQ& f) {
     setColor(f.Panel5, kModePanelColour);
     f.Panel5->clear();
     f.Label5->setText("Programming Mode");
-    setColor(f.ComboBox10, tagOf(f.ComboBox10) < 0 ? kTypeUnknownColour : settings::kFieldNormalColour);
+    setColor(f.ComboBox10, f.state().typeRow < 0 ? kTypeUnknownColour : settings::kFieldNormalColour);
 
     f.showMemory();
-    f.parameterStoringEnabled = true;
+    f.state().parameterStoringEnabled = true;
 
     f.Button4->show();
     f.SpeedButton3->show();
@@ -106,15 +106,14 @@ void enterReadingMode(TFormQ& f) {
     f.Button4->setText("Calibration");
     f.Button4->hide();
     f.SpeedButton3->hide();
-    // Absent only while the calibration window itself is being created (it starts clear).
-    if (calibration::TFormCal* cal = forms().FormCal) cal->setPending(0);
+    f.state().calibrationPending = false;
 }
 
 } // namespace
 
 void TFormQ::modeSwitch() {
     stopRepeatedReading();
-    parameterStoringEnabled = false;
+    state().parameterStoringEnabled = false;
 
     if (SpeedButton2->isChecked())
         enterProgrammingMode(*this);
@@ -137,9 +136,9 @@ void TFormQ::UseChannelTable() {
 
 void TFormQ::Store_gomb1() {
     const bool quad = device::isQuadRow(ComboBox10->currentIndex());
-    showLines(Memo1, settings::storeHelp(quad, currentModule, state().store.working().selected(currentModule)));
+    showLines(Memo1, settings::storeHelp(quad, state().currentModule, state().store.working().selected(state().currentModule)));
     if (SpeedButton2->isChecked()) {
-        setTag(SpeedButton3, 1); // the image writer reads this as "store" and clears it
+        state().storeRequested = true; // the image writer stores and clears it
         ledOn();
         BuildConfigurationImage();
         sendLoadData();

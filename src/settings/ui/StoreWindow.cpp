@@ -1,5 +1,5 @@
 // Loading the settings store into the window at start-up, and saving the window's state.
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
@@ -22,8 +22,8 @@ settings::StoreWindowItems windowItems(const TFormQ& f) {
     items.qvNetChecked = f.CheckBox1->isChecked();
     items.useChannelTable = f.CheckBox2->isChecked();
     items.layout = settings::layoutByteForTypePosition(f.ComboBox10->currentIndex());
-    items.currentModule = f.currentModule;
-    items.deviceType = static_cast<std::int32_t>(tagOf(f.ComboBox10));
+    items.currentModule = f.state().currentModule;
+    items.deviceType = f.state().typeRow;
     return items;
 }
 
@@ -38,7 +38,7 @@ void applyLayout(TFormQ& f, bool quad) {
 } // namespace
 
 void TFormQ::loadSettingsStore() {
-    const settings::StoreLoadResult result = state().store.load(workingFolder, windowItems(*this));
+    const settings::StoreLoadResult result = state().store.load(state().workingFolder, windowItems(*this));
     QString status = qs(result.status);
     if (result.found) {
         const settings::StoreItemsPresent& present = result.present;
@@ -48,13 +48,13 @@ void TFormQ::loadSettingsStore() {
         if (present.useChannelTable) CheckBox2->setChecked(result.items.useChannelTable);
         if (present.layout) applyLayout(*this, result.items.layout != 0);
         if (present.currentModule) {
-            currentModule = result.items.currentModule;
+            state().currentModule = result.items.currentModule;
             QToolButton* const buttons[] = {SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7};
-            moduleGroup->setDown(buttons[currentModule - 1]);
+            moduleGroup->setDown(buttons[state().currentModule - 1]);
         }
         if (present.deviceType) {
             // 255 ("no type known") selects no list item.
-            setTag(ComboBox10, result.items.deviceType);
+            state().typeRow = result.items.deviceType;
             ComboBox10->setCurrentIndex(result.items.deviceType < ComboBox10->count() ? result.items.deviceType : -1);
         }
         if (result.savedLocal) {
@@ -72,7 +72,7 @@ void TFormQ::loadSettingsStore() {
 }
 
 bool TFormQ::saveSettingsStore() {
-    const settings::StoreSaveResult result = state().store.save(workingFolder, windowItems(*this));
+    const settings::StoreSaveResult result = state().store.save(state().workingFolder, windowItems(*this));
     if (result.ok) return true;
     Label41->setText(qs(result.error));
     if (reportSaveFailure) reportSaveFailure(qs(result.error));

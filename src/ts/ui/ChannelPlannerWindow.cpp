@@ -1,6 +1,6 @@
 #include "ts/ui/ChannelPlannerWindow.h"
 
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
@@ -187,7 +187,7 @@ void ChannelPlannerWindow::applyToMemory() {
         PlannerMessage->setText(QStringLiteral("Select the Programming Mode first: only then do the editors store."));
         return;
     }
-    const int module = m_form.currentModule;
+    const int module = m_form.state().currentModule;
     const int memory = m_form.state().store.working().selected(module);
     PlannerMessage->setText(QStringLiteral("Written into Memory %1 of QAM %2: ").arg(memory).arg(module) +
                             text(constellationName(row.constellation)) + QStringLiteral(", ") + rateCell(row) +
@@ -195,7 +195,7 @@ void ChannelPlannerWindow::applyToMemory() {
 }
 
 bool applyPlanRow(app::TFormQ& f, const PlanRow& row) {
-    if (!f.parameterStoringEnabled) return false;
+    if (!f.state().parameterStoringEnabled) return false;
     f.ComboBox2->setCurrentIndex(row.constellation);
     if (row.automatic) {
         f.ComboBox4->setCurrentIndex(settings::kSymbolRateItemAuto);
@@ -210,7 +210,7 @@ bool applyPlanRow(app::TFormQ& f, const PlanRow& row) {
         f.ComboBox4->setCurrentIndex(settings::kSymbolRateItemUser);
     }
     if (row.inserterOn) {
-        const bool clock = device::usesClockSynthesizer(static_cast<int>(app::tagOf(f.ComboBox10)), f.pcrVariant);
+        const bool clock = device::usesClockSynthesizer(f.state().typeRow, f.state().pcrVariant);
         QLineEdit* box = clock ? f.Edit3 : f.Edit2;
         box->setText(QString::number(row.ncoFrequencyHz));
         f.editorKeyPressed(box, Qt::Key_Return);

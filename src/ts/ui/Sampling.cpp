@@ -1,6 +1,6 @@
 // The sampling run, its report, the service information view and the symbol-rate estimate.
 #include "app/ui/Forms.h"
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
 #include "link/Datagrams.h"
@@ -54,7 +54,7 @@ void failRun(TFormQ& q, const std::string& message) {
 // the analysis. Blocks the GUI thread for about two seconds at most: 500 ms for each answer,
 // the library's one-second time limit, and the analysis.
 void samplingRun(TFormQ& q) {
-    link::TFormRA* ra = forms().FormRA;
+    link::TFormRA* ra = q.windows().FormRA;
     if (!ra) return;
     link::RivuletBinding& rivulet = ra->rivulet;
     // Without a usable receiver there is nothing to sample: the device is not asked to
@@ -69,9 +69,8 @@ void samplingRun(TFormQ& q) {
     const std::uint16_t streamPort = q.state().streamPort;
     const std::uint16_t controllerPort = q.state().controllerPort;
     const link::Datagram start = link::buildStartSamplingDatagram(streamPort);
-    q.commandMessage.assign(start.begin(), start.end());
-    link::TFormRA::setTag(ra->IdUDPServer1, 0);
-    if (!ra->send(ra->IdUDPServer1, start, q.controllerAddress, controllerPort)) {
+    ra->setAnswerLength(ra->IdUDPServer1, 0);
+    if (!ra->send(ra->IdUDPServer1, start, q.state().controllerAddress, controllerPort)) {
         // Neither server may keep the port: the next command binds it again.
         ra->deactivate(ra->IdUDPServer1);
         ra->deactivate(ra->IdUDPServer2);
@@ -80,7 +79,7 @@ void samplingRun(TFormQ& q) {
     }
     ts::ui::waitForSamplingAnswer(*ra, ts::kSamplingAnswerWaitMs);
     ra->deactivate(ra->IdUDPServer1);
-    if (link::TFormRA::tag(ra->IdUDPServer1) != static_cast<std::int64_t>(link::kSamplingAnswerSize)) {
+    if (ra->answerLength(ra->IdUDPServer1) != static_cast<std::int64_t>(link::kSamplingAnswerSize)) {
         failRun(q, ts::kDeviceAnswerMissing);
         return;
     }
@@ -98,9 +97,8 @@ void samplingRun(TFormQ& q) {
     rivulet.stopReceive();
 
     const link::Datagram stop = link::buildStopSamplingDatagram();
-    q.commandMessage.assign(stop.begin(), stop.end());
     // A stop command that cannot be sent must not hold up the run for the answer wait.
-    if (!ra->send(ra->IdUDPServer1, stop, q.controllerAddress, controllerPort)) ra->answerEvent.set();
+    if (!ra->send(ra->IdUDPServer1, stop, q.state().controllerAddress, controllerPort)) ra->answerEvent.set();
     ts::ui::waitForSamplingAnswer(*ra, ts::kSamplingAnswerWaitMs);
     ra->deactivate(ra->IdUDPServer1);
 
@@ -160,9 +158,9 @@ void TFormQ::ComputeSR_gomb() {
     const int module = estimateModule(*this);
     const settings::SettingsSet& working = state().store.working();
     input.memory = working.table.memory(module, working.selected(module));
-    input.ncoFrequencyHz = ts::ncoFrequencyForEstimate(static_cast<int>(tagOf(ComboBox10)), pcrVariant,
-                                                       static_cast<std::int32_t>(tagOf(Edit2)),
-                                                       static_cast<std::int32_t>(tagOf(Edit3)));
+    input.ncoFrequencyHz = ts::ncoFrequencyForEstimate(state().typeRow, state().pcrVariant,
+                                                       static_cast<std::int32_t>(state().ncoHz),
+                                                       static_cast<std::int32_t>(state().pllHz));
     input.inserterOn = SpeedButton10->isChecked();
     const std::vector<std::string> lines = ts::estimateSymbolRate(input, ts::ui::programReportTable());
     memoClear(Memo1);

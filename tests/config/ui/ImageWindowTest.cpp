@@ -1,5 +1,5 @@
 // The configuration image built from the main window's controls, and the band check colours.
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
 #include "calibration/ui/TFormCal.h"
@@ -31,7 +31,7 @@ constexpr std::size_t kBuildTime = 240;
 class ImageWindowTest : public FormsTest {
 protected:
     settings::SettingsSet& working() { return formQ->state().store.working(); }
-    calibration::TFormCal& cal() { return *app::forms().FormCal; }
+    calibration::TFormCal& cal() { return *windows->FormCal; }
 
     // Memory 3 of module 1 selected, with a complete set of settings.
     void fillMemory(int module = 1, int memory = 3) {
@@ -54,11 +54,11 @@ protected:
     }
     void selectType(int type) {
         formQ->ComboBox10->setCurrentIndex(type);
-        app::setTag(formQ->ComboBox10, type);
+        formQ->state().typeRow = type;
     }
     void programming(bool on) { formQ->modeGroup->setDown(on ? formQ->SpeedButton2 : formQ->SpeedButton1); }
     std::uint8_t byteOf(int module, std::size_t offset) const {
-        return formQ->programImage[static_cast<std::size_t>(module - 1) * 250 + offset];
+        return formQ->state().programImage[static_cast<std::size_t>(module - 1) * 250 + offset];
     }
 };
 
@@ -74,7 +74,7 @@ TEST_F(ImageWindowTest, ImageFromTheControlsEqualsTheCoreImageAndStoreBacksLand)
     config::setComboText(formQ->ComboBox1, "474.5");
     formQ->Button4->setText("Calibration *");
     cal().ScrollBar1->setValue(-12);
-    app::setTag(cal().Button2, 13600);
+    formQ->state().rfLevelCalibration = 13600;
     cal().ScrollBar3->setValue(3900);
     cal().setOptionIndex(1);
     cal().ComboBox1->setCurrentIndex(11);
@@ -100,10 +100,10 @@ TEST_F(ImageWindowTest, ImageFromTheControlsEqualsTheCoreImageAndStoreBacksLand)
     const config::ImageResult expected = config::BuildConfigurationImage(in);
     for (std::size_t i = 0; i < config::kImageSize; ++i) {
         if (i < kBuildTime || i >= kBuildTime + 8) {
-            ASSERT_EQ(formQ->programImage[i], expected.image[i]) << "byte " << i;
+            ASSERT_EQ(formQ->state().programImage[i], expected.image[i]) << "byte " << i;
         }
     }
-    common::ByteReader time(formQ->programImage, kBuildTime);
+    common::ByteReader time(formQ->state().programImage, kBuildTime);
     const double built = time.getFloat64LE();
     EXPECT_GE(built, start - 1e-6);
     EXPECT_LE(built, end + 1e-6);
@@ -121,10 +121,10 @@ TEST_F(ImageWindowTest, ImageFromTheControlsEqualsTheCoreImageAndStoreBacksLand)
     EXPECT_EQ(working().table.value(1, Field::RfFrequency, 3), rf(474, 500));
     EXPECT_EQ(working().table.value(1, Field::PllFrequency, 3), 7100000);
     EXPECT_EQ(formQ->Edit3->text(), "   7100000 Hz");
-    EXPECT_EQ(app::tagOf(formQ->Edit3), 7100000);
+    EXPECT_EQ(formQ->state().pllHz, 7100000);
     EXPECT_EQ(app::colorOf(formQ->Edit3), 0xD1E9E9);
     EXPECT_EQ(app::colorOf(formQ->ComboBox1), 0xD1E9E9);
-    EXPECT_EQ(app::tagOf(formQ->SpeedButton3), 0);
+    EXPECT_FALSE(formQ->state().storeRequested);
     EXPECT_EQ(cal().pending(), 0);
     EXPECT_EQ(formQ->Button4->text(), "Calibration");
     // Other memories and modules keep what they held.
@@ -134,7 +134,7 @@ TEST_F(ImageWindowTest, ImageFromTheControlsEqualsTheCoreImageAndStoreBacksLand)
 TEST_F(ImageWindowTest, ReadingModeSendsFourInTheCurrentModulesBlockOnly) {
     fillMemory(2, 5);
     selectType(12);
-    formQ->currentModule = 2;
+    formQ->state().currentModule = 2;
     programming(false);
     formQ->CheckBox2->setChecked(true);
     formQ->BuildConfigurationImage();
@@ -151,10 +151,10 @@ TEST_F(ImageWindowTest, StoreRequestGivesSevenOnceThenFive) {
     selectType(5);
     programming(true);
     formQ->CheckBox2->setChecked(true);
-    app::setTag(formQ->SpeedButton3, 1);
+    formQ->state().storeRequested = true;
     formQ->BuildConfigurationImage();
     EXPECT_EQ(byteOf(1, 0), 7);
-    EXPECT_EQ(app::tagOf(formQ->SpeedButton3), 0);
+    EXPECT_FALSE(formQ->state().storeRequested);
     formQ->BuildConfigurationImage();
     EXPECT_EQ(byteOf(1, 0), 5);
 }
@@ -164,13 +164,13 @@ TEST_F(ImageWindowTest, PcrVariantTakesTheMenuItemNotTheButton) {
     selectType(10);
     programming(true);
     formQ->CheckBox2->setChecked(true);
-    formQ->pcrVariant = true;
+    formQ->state().pcrVariant = true;
     formQ->pcrGroup->setDown(formQ->SpeedButton24);
     formQ->SwitchedOn1->setChecked(false);
     formQ->BuildConfigurationImage();
     EXPECT_EQ(byteOf(1, 104), 0);
     EXPECT_EQ(byteOf(1, 85) & 0xFC, 0xBC);
-    formQ->pcrVariant = false;
+    formQ->state().pcrVariant = false;
     formQ->Edit3->setText("untouched");
     formQ->BuildConfigurationImage();
     EXPECT_EQ(byteOf(1, 104), 0); // the stuffing divider variant does not write it
@@ -189,7 +189,7 @@ TEST_P(CheckRfBandTest, ColoursTheBoxFromTheSelectedMemory) {
     const BandCase c = GetParam();
     fillMemory();
     working().table.setValue(1, Field::RfFrequency, 3, c.rfFrequency);
-    app::setTag(formQ->ComboBox10, c.type);
+    formQ->state().typeRow = c.type;
     app::setColor(formQ->ComboBox1, 0x123456);
     app::setColor(formQ->ComboBox10, 0x123456);
     formQ->CheckRfBand();
@@ -224,7 +224,7 @@ TEST_F(ImageWindowTest, TypedFrequencyBeyondTheBandShowsWhatIsProgrammed) {
     formQ->CheckBox2->setChecked(false);
     config::setComboText(formQ->ComboBox1, "870");
     formQ->BuildConfigurationImage();
-    const std::int32_t stored = working().table.value(formQ->currentModule, Field::RfFrequency, 3);
+    const std::int32_t stored = working().table.value(formQ->state().currentModule, Field::RfFrequency, 3);
     EXPECT_EQ(stored, rf(860, 0));
     EXPECT_EQ(formQ->ComboBox1->currentText(), " 860.000 MHz");
     EXPECT_EQ(app::colorOf(formQ->ComboBox1), 0x4040FF);

@@ -1,6 +1,6 @@
 // A device's read-back applied to the main window and the calibration platform. The answers
 // are written byte by byte from the block layout and put straight into the reply buffer.
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
 #include "calibration/ui/TFormCal.h"
@@ -68,7 +68,7 @@ struct Answer {
 class ReadbackWindowTest : public FormsTest {
 protected:
     settings::SettingsSet& working() { return formQ->state().store.working(); }
-    calibration::TFormCal& cal() { return *app::forms().FormCal; }
+    calibration::TFormCal& cal() { return *windows->FormCal; }
 
     void SetUp() override {
         FormsTest::SetUp();
@@ -88,9 +88,9 @@ protected:
                 for (int i = 0; i < rows; ++i) combo->addItem(QString::number(i));
     }
     void deliver(const Answer& a) {
-        link::TFormRA* ra = app::forms().FormRA;
+        link::TFormRA* ra = windows->FormRA;
         ra->replyBuffer.store(a.bytes);
-        link::TFormRA::setTag(ra->IdUDPServer2, static_cast<std::int64_t>(a.bytes.size()));
+        ra->setAnswerLength(ra->IdUDPServer2, static_cast<std::int64_t>(a.bytes.size()));
         formQ->DecodeReadback();
     }
 
@@ -123,7 +123,7 @@ TEST_F(ReadbackWindowTest, TypicalBlockFillsMemoryZeroTheEditorsAndTheServiceLis
     EXPECT_EQ(working().comments.comment(1, 0), "CH21");
 
     EXPECT_EQ(formQ->ComboBox10->currentIndex(), 5);
-    EXPECT_EQ(app::tagOf(formQ->ComboBox10), 5);
+    EXPECT_EQ(formQ->state().typeRow, 5);
     EXPECT_EQ(formQ->Label45->text(), "Frequency Band:   470 - 862 MHz");
     EXPECT_EQ(formQ->Label32->text(), "RF Module Temperature:   24 C");
     EXPECT_EQ(formQ->Gauge2->value(), 24);
@@ -142,7 +142,7 @@ TEST_F(ReadbackWindowTest, TypicalBlockFillsMemoryZeroTheEditorsAndTheServiceLis
     EXPECT_EQ(formQ->ComboBox1->currentText(), "474.000 MHz");
     EXPECT_EQ(app::colorOf(formQ->ComboBox1), 0xD1E9E9);
     EXPECT_EQ(formQ->Edit2->text(), "   5000000 Hz");
-    EXPECT_EQ(app::tagOf(formQ->Edit2), 5000000);
+    EXPECT_EQ(formQ->state().ncoHz, 5000000);
     EXPECT_TRUE(formQ->SpeedButton11->isChecked());
     EXPECT_TRUE(formQ->SpeedButton8->isChecked());
     EXPECT_TRUE(formQ->SpeedButton23->isChecked());
@@ -153,12 +153,12 @@ TEST_F(ReadbackWindowTest, TypicalBlockFillsMemoryZeroTheEditorsAndTheServiceLis
 
     // The calibration echo, with the pending flag cleared and the image kept for the platform.
     EXPECT_EQ(cal().ScrollBar1->value(), -5);
-    EXPECT_EQ(app::tagOf(cal().Button2), 13574);
+    EXPECT_EQ(formQ->state().rfLevelCalibration, 13574);
     EXPECT_EQ(cal().ScrollBar3->value(), 3800);
     EXPECT_EQ(cal().optionIndex(), 1);
     EXPECT_EQ(cal().ComboBox1->currentIndex(), 5);
     EXPECT_EQ(cal().pending(), 0);
-    EXPECT_TRUE(std::equal(formQ->lastReadback.begin(), formQ->lastReadback.end(), a.bytes.begin() + 32));
+    EXPECT_TRUE(std::equal(formQ->state().lastReadback.begin(), formQ->state().lastReadback.end(), a.bytes.begin() + 32));
 
     const QStringList lines = app::memoLines(formQ->Memo2);
     ASSERT_GE(lines.size(), 6);
@@ -246,7 +246,7 @@ TEST_F(ReadbackWindowTest, LowLevelOnATypeUpToNineShowsTheCode) {
 }
 
 TEST_F(ReadbackWindowTest, QuadTypeKeepsTheCurrentModuleAndEnablesTheModuleButtons) {
-    formQ->currentModule = 3;
+    formQ->state().currentModule = 3;
     formQ->moduleGroup->setDown(formQ->SpeedButton6);
     const settings::SettingsMemory module1Before = working().table.memory(1, 0);
     Answer a;
@@ -254,7 +254,7 @@ TEST_F(ReadbackWindowTest, QuadTypeKeepsTheCurrentModuleAndEnablesTheModuleButto
     deliver(a);
     EXPECT_EQ(formQ->Panel15->text(), "Type of QAM Modulator:  Quad");
     EXPECT_EQ(app::colorOf(formQ->Panel15), 9946314);
-    EXPECT_EQ(formQ->currentModule, 3);
+    EXPECT_EQ(formQ->state().currentModule, 3);
     EXPECT_TRUE(formQ->SpeedButton6->isChecked());
     for (QToolButton* b : {formQ->SpeedButton4, formQ->SpeedButton5, formQ->SpeedButton6, formQ->SpeedButton7})
         EXPECT_TRUE(b->isEnabled());
@@ -264,7 +264,7 @@ TEST_F(ReadbackWindowTest, QuadTypeKeepsTheCurrentModuleAndEnablesTheModuleButto
 }
 
 TEST_F(ReadbackWindowTest, IpTypeIsSingleDecodesModuleOneAndShowsThePll) {
-    formQ->currentModule = 2;
+    formQ->state().currentModule = 2;
     formQ->moduleGroup->setDown(formQ->SpeedButton5);
     Answer a;
     a.set(2, 125, {11});          // the current module's block names the type
@@ -273,7 +273,7 @@ TEST_F(ReadbackWindowTest, IpTypeIsSingleDecodesModuleOneAndShowsThePll) {
     deliver(a);
     EXPECT_EQ(formQ->Panel15->text(), "Type of QAM Modulator:  Single");
     EXPECT_EQ(app::colorOf(formQ->Panel15), 11914443);
-    EXPECT_EQ(formQ->currentModule, 1);
+    EXPECT_EQ(formQ->state().currentModule, 1);
     EXPECT_TRUE(formQ->SpeedButton4->isChecked());
     for (QToolButton* b : {formQ->SpeedButton4, formQ->SpeedButton5, formQ->SpeedButton6, formQ->SpeedButton7})
         EXPECT_FALSE(b->isEnabled());
@@ -281,18 +281,18 @@ TEST_F(ReadbackWindowTest, IpTypeIsSingleDecodesModuleOneAndShowsThePll) {
     EXPECT_EQ(working().table.value(1, Field::RfFrequency, 0), rf(474, 0));
     EXPECT_EQ(working().table.value(2, Field::RfFrequency, 0), 0);
     EXPECT_EQ(formQ->Edit3->text(), "   7100000 Hz");
-    EXPECT_EQ(app::tagOf(formQ->Edit3), 7100000);
+    EXPECT_EQ(formQ->state().pllHz, 7100000);
     EXPECT_EQ(formQ->Label32->text(), "RF Module Temperature:   100 C");
 }
 
 TEST_F(ReadbackWindowTest, MissingModuleShowsTheDialogAndChangesNothingElse) {
-    formQ->currentModule = 2;
+    formQ->state().currentModule = 2;
     formQ->move(30, 40);
     const settings::SettingsSet before = working();
     formQ->Label30->setText("before");
     formQ->Label45->setText("before");
-    app::setTag(formQ->ComboBox10, 12);
-    formQ->pcrVariant = true;
+    formQ->state().typeRow = 12;
+    formQ->state().pcrVariant = true;
     formQ->RadioButton1->setChecked(true); // repeated reading runs
     formQ->Single_Continous();
     Answer a;
@@ -307,9 +307,9 @@ TEST_F(ReadbackWindowTest, MissingModuleShowsTheDialogAndChangesNothingElse) {
     EXPECT_EQ(dialogAt, formQ->pos() + QPoint(247, 475));
     EXPECT_EQ(formQ->Label30->text(), "before");
     EXPECT_EQ(formQ->Label45->text(), "before");
-    EXPECT_EQ(app::tagOf(formQ->ComboBox10), 12);
-    EXPECT_TRUE(formQ->pcrVariant);
-    EXPECT_EQ(formQ->currentModule, 2);
+    EXPECT_EQ(formQ->state().typeRow, 12);
+    EXPECT_TRUE(formQ->state().pcrVariant);
+    EXPECT_EQ(formQ->state().currentModule, 2);
     EXPECT_EQ(working().table.memory(2, 0).values, before.table.memory(2, 0).values);
     EXPECT_EQ(working().comments.comment(2, 0), before.comments.comment(2, 0));
     EXPECT_EQ(app::memoLines(formQ->Memo2), QStringList({" Service Information", " "}));
@@ -321,9 +321,9 @@ TEST_F(ReadbackWindowTest, MissingModuleShowsTheDialogAndChangesNothingElse) {
 TEST_F(ReadbackWindowTest, QuadReadAfterASingleTypeShowsTheDecodedModule) {
     formQ->selectTypeRow(12);
     formQ->SpeedButton6->click(); // QAM 3
-    ASSERT_EQ(formQ->currentModule, 3);
+    ASSERT_EQ(formQ->state().currentModule, 3);
     formQ->selectTypeRow(5);
-    ASSERT_EQ(formQ->currentModule, 1);
+    ASSERT_EQ(formQ->state().currentModule, 1);
     working().selectedMemory[0] = 4;
     working().selectedMemory[2] = 4;
     working().comments.setComment(1, 4, "module one");
@@ -332,7 +332,7 @@ TEST_F(ReadbackWindowTest, QuadReadAfterASingleTypeShowsTheDecodedModule) {
     Answer a;
     a.typical(1, 12);
     deliver(a);
-    EXPECT_EQ(formQ->currentModule, 1);
+    EXPECT_EQ(formQ->state().currentModule, 1);
     EXPECT_TRUE(formQ->SpeedButton4->isChecked());
     EXPECT_EQ(formQ->Edit1->text(), "module one");
 }

@@ -48,9 +48,9 @@ TEST_F(CommandBytesTest, EveryCommandGoesOutAsTabled) {
 TEST_F(CommandBytesTest, LoadDataCarriesTheModuleAndTheWholeImage) {
     // The verification read after programming is tested on its own.
     link::ui::verifiedProgramming(*formQ).action()->setChecked(false);
-    for (std::size_t i = 0; i < formQ->programImage.size(); ++i)
-        formQ->programImage[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    formQ->currentModule = 3;
+    for (std::size_t i = 0; i < formQ->state().programImage.size(); ++i)
+        formQ->state().programImage[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    formQ->state().currentModule = 3;
     formQ->sendLoadData();
     ASSERT_TRUE(peer->waitForReceived(1));
 

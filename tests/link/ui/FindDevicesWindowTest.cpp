@@ -3,7 +3,7 @@
 // local port for every Query, the refusals of a bad prefix or range, and a double-click that
 // points the main window at the chosen controller. Only 127.0.0.x is ever swept.
 
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/TFormQ.h"
 #include "link/ControllerAddress.h"
 #include "link/ui/FindDevicesWindow.h"
@@ -132,7 +132,7 @@ TEST_F(FindDevicesWindowTest, DoubleClickPointsTheMainWindowAtTheControllerAndQu
     EXPECT_EQ(formQ->Edit5->text(), "127.0.0.");
     EXPECT_TRUE(formQ->Edit5->isVisibleTo(formQ));
     EXPECT_EQ(formQ->UpDown1->value(), 3);
-    EXPECT_EQ(formQ->controllerAddress, "127.0.0.3");
+    EXPECT_EQ(formQ->state().controllerAddress, "127.0.0.3");
     EXPECT_EQ(formQ->Label37->text(), "IP Address: 127.0.0.3");
     EXPECT_FALSE(window->useRow(2));
 

@@ -37,7 +37,7 @@ TEST_F(InputSelectorTest, SendsBothStepsThenIgnoresAClickOnTheSameInput) {
     peer->device().clearReceived();
 
     formQ->SpeedButton14->click();
-    EXPECT_EQ(app::tagOf(formQ->SpeedButton13), 2);
+    EXPECT_EQ(formQ->state().lastInputMask, 2);
     EXPECT_EQ(formQ->Label39->text(), "Type:");
     ASSERT_TRUE(peer->waitForReceived(2));
     ASSERT_TRUE(waitIdle(formQ->Timer1));

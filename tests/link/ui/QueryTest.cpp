@@ -55,12 +55,12 @@ TEST_P(QueryAdaptsWindow, IdentityModuleCountAndInput) {
     EXPECT_EQ(monitoringLed(), kLedOff);
     EXPECT_EQ(formQ->Label38->text(), c.description);
     EXPECT_EQ(formQ->Label39->text(), QString("Type: QV-%1").arg(c.type));
-    EXPECT_EQ(app::tagOf(formQ->Label39), c.type);
+    EXPECT_EQ(formQ->state().lastTypeCode, c.type);
     EXPECT_EQ(formQ->Label40->text(), "Serial Number:   4711");
-    EXPECT_EQ(app::tagOf(formQ->Label40), 4711);
+    EXPECT_EQ(formQ->state().lastSerial, 4711);
     EXPECT_EQ(formQ->Label43->text(), "QV-Net Controller: 3.14");
-    EXPECT_EQ(app::forms().AboutBox->Label5->text(), "QV-Net Controller: \tV 3.14");
-    EXPECT_EQ(app::tagOf(formQ->ComboBox10), c.row);
+    EXPECT_EQ(windows->AboutBox->Label5->text(), "QV-Net Controller: \tV 3.14");
+    EXPECT_EQ(formQ->state().typeRow, c.row);
     EXPECT_EQ(formQ->ComboBox10->currentIndex(), c.row);
 
     EXPECT_EQ(formQ->Panel15->text(),
@@ -101,10 +101,10 @@ TEST_P(QueryOfAnotherDevice, IsDescribedAndLeavesTheTypeRowAndLayout) {
     EXPECT_EQ(formQ->Label39->text(), QString("Type: QV-%1").arg(GetParam().type));
     EXPECT_EQ(formQ->ComboBox10->currentIndex(), 12);
     EXPECT_EQ(formQ->ComboBox10->currentText(), "  QV-324");
-    EXPECT_EQ(app::tagOf(formQ->ComboBox10), 12);
+    EXPECT_EQ(formQ->state().typeRow, 12);
     EXPECT_EQ(formQ->Panel15->text(), "Type of QAM Modulator:  Quad");
     EXPECT_TRUE(formQ->SpeedButton5->isEnabled());
-    EXPECT_TRUE(formQ->pcrVariant);
+    EXPECT_TRUE(formQ->state().pcrVariant);
     EXPECT_TRUE(formQ->PCRCorrector1->isEnabled());
     EXPECT_EQ(checkedItems(), checkedBefore);
 }

@@ -1,6 +1,6 @@
 // The window run against the built-in simulated device: it is reached on 127.0.0.1, and a
 // save during the session keeps the operator's own controller address in the store.
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/SimulationSession.h"
 #include "support/FormsFixture.h"
 
@@ -30,7 +30,7 @@ TEST_F(SimulateOptionTest, WindowReachesTheDeviceAndSavesTheOperatorsAddress) {
     ASSERT_TRUE(session.start(322, error)) << error.toStdString();
     session.attach(*formQ);
     EXPECT_FALSE(formQ->CheckBox1->isChecked());
-    EXPECT_EQ(formQ->controllerAddress, "127.0.0.1");
+    EXPECT_EQ(formQ->state().controllerAddress, "127.0.0.1");
     EXPECT_EQ(formQ->state().controllerPort, session.port());
     EXPECT_TRUE(formQ->Label41->text().startsWith("Simulated device QV-322")) << formQ->Label41->text().toStdString();
 
@@ -39,9 +39,7 @@ TEST_F(SimulateOptionTest, WindowReachesTheDeviceAndSavesTheOperatorsAddress) {
     EXPECT_EQ(formQ->Label39->text(), "Type: QV-322");
 
     formQ->SaveSettingsandExit1->trigger();
-    app::destroyForms();
-    app::createForms();
-    formQ = app::forms().FormQ;
+    restartWindows();
     EXPECT_TRUE(formQ->CheckBox1->isChecked());
     EXPECT_EQ(formQ->UpDown1->value(), 77);
 }

@@ -4,7 +4,7 @@
 
 #include "link/ui/LinkWindowTest.h"
 
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "link/ui/VerifiedProgramming.h"
 

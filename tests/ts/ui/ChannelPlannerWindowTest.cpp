@@ -2,7 +2,7 @@
 // through the editors (their clamps, store-backs and the inserter/remover coupling), the
 // refusal in Reading Mode and the messages for inputs no channel takes.
 
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "support/FormsFixture.h"
 #include "ts/ui/ChannelPlannerWindow.h"
@@ -38,7 +38,7 @@ protected:
     void programmingMode() {
         formQ->modeGroup->setDown(formQ->SpeedButton2);
         formQ->modeSwitch();
-        ASSERT_TRUE(formQ->parameterStoringEnabled);
+        ASSERT_TRUE(formQ->state().parameterStoringEnabled);
     }
     void plan(const QString& rate, double headroom = 10.0) {
         planner->PlannerRate->setText(rate);
@@ -52,7 +52,7 @@ protected:
     }
     settings::SettingsMemory memory() {
         const auto& set = formQ->state().store.working();
-        return set.table.memory(formQ->currentModule, set.selected(formQ->currentModule));
+        return set.table.memory(formQ->state().currentModule, set.selected(formQ->state().currentModule));
     }
     ts::ui::ChannelPlannerWindow* planner = nullptr;
 };

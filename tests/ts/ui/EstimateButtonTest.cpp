@@ -1,6 +1,6 @@
 // The estimate button gathers its inputs from the window and writes the estimate into Memo1;
 // the service-information button shows the hidden memo there.
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/WindowHelpers.h"
 #include "support/FormsFixture.h"
 #include "ts/ui/ProgramReportTable.h"
@@ -82,9 +82,9 @@ TEST_F(EstimateButtonTest, ReadsTheModuleButtonsThePllTagAndTheInserter) {
     press(formQ->SpeedButton10, true);
     choose(formQ->ComboBox2, k64Qam);
     choose(formQ->ComboBox4, kSrUserDefined);
-    app::setTag(formQ->ComboBox10, 11);
-    app::setTag(formQ->Edit2, 1'000'000);
-    app::setTag(formQ->Edit3, 5'000'000);
+    formQ->state().typeRow = 11;
+    formQ->state().ncoHz = 1'000'000;
+    formQ->state().pllHz = 5'000'000;
     auto& working = formQ->state().store.working();
     working.selectedMemory[1] = 7;
     working.table.setValue(2, Field::SymbolRate, 7, settings::kAutoSymbolRateFlag | 6666);

@@ -1,6 +1,6 @@
 // The sampling button end to end: the real windows, the real receiver library and a simulated
 // controller on 127.0.0.1 that streams its input TS on request.
-#include "app/ui/ProgramState.h"
+#include "app/ui/WindowState.h"
 #include "app/ui/WindowHelpers.h"
 #include "link/ControllerAddress.h"
 #include "link/ui/TFormRA.h"
@@ -51,7 +51,7 @@ class SamplingRunTest : public testsupport::FormsTest {
 protected:
     void SetUp() override {
         FormsTest::SetUp();
-        formRA = app::forms().FormRA;
+        formRA = windows->FormRA;
         reveal();
     }
     void TearDown() override {
