@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Types, SynthesizerBytesTest, ::testing::Values(
     SynthCase{"Type0", 0, rf(474, 30), false, 40, Bytes{}, rf(474, 50)},
     SynthCase{"NoType", -1, rf(474, 30), false, 40, Bytes{}, rf(474, 50)},
     SynthCase{"UnknownType", 255, rf(474, 30), false, 40, Bytes{}, rf(474, 30)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SynthesizerBytes, HighBitFrequencyIsClampedWithoutOverflow) {
     const std::int32_t highBit = static_cast<std::int32_t>(0xFFFF0000u | 1999u); // MHz 65535.999

@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchRow{OperationState::LoadDataSent, true, {}, 20, OperationState::LoadDataAnswered},
         DispatchRow{OperationState::LoadDataAnswered, false, {}, {}, {}},
         DispatchRow{static_cast<OperationState>(55), false, {}, {}, {}}),
-    [](const ::testing::TestParamInfo<DispatchRow>& info) {
-        return "State" + std::to_string(static_cast<int>(info.param.state));
+    [](const ::testing::TestParamInfo<DispatchRow>& testInfo) {
+        return "State" + std::to_string(static_cast<int>(testInfo.param.state));
     });
 
 TEST(ReceiveDispatch, OnlyA25ByteDatagramWithTheHeadIsTheSamplingAnswer) {

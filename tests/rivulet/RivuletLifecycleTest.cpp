@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, RivuletFailedStart,
                          ::testing::Values(FailedStart{"ZeroSlotSize", 0, 1000, EINVAL},
                                            FailedStart{"ZeroSlotCount", 2000, 0, EINVAL},
                                            FailedStart{"RingBeyondMemory", 0xFFFFFFFFu, 0xFFFFFFFFu, ENOMEM}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(RivuletLifecycle, PortInUseIsReportedAndLeavesTheLibraryIdle) {
     const Started s = startOnFreePort(1460, 4, RIVULET_INFINITE);

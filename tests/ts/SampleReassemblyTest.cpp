@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"RepeatedCounterIsAGap", {5, 6, 6, 7, 8}, 2, 3},
                       RunCase{"SingleDatagram", {77}, 0, 1},
                       RunCase{"EveryDatagramAlone", {0, 2, 4, 6}, 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SampleReassembly, KeepsPayloadsAndTrailersOfTheLongestRunOnly) {
     Bytes ts(1428 * 5);

@@ -122,10 +122,10 @@ std::span<const std::uint8_t> bytesOf(const QByteArray& data) {
 void TFormRA::IdUDPServer2UDPRead() {
     for (int i = 0; i < kMaxDatagramsPerRead && IdUDPServer2->hasPendingDatagrams(); ++i) {
         const QNetworkDatagram datagram = IdUDPServer2->receiveDatagram();
-        const QByteArray data = datagram.data();
-        const Arrival arrival = ControlExchange(m_formQ.state().operationState, replyBuffer).arrive(bytesOf(data));
+        const QByteArray bytes = datagram.data();
+        const Arrival arrival = ControlExchange(m_formQ.state().operationState, replyBuffer).arrive(bytesOf(bytes));
         if (!arrival.accepted) continue;
-        setAnswerLength(IdUDPServer2, data.size());
+        setAnswerLength(IdUDPServer2, bytes.size());
         if (arrival.shortenedWaitMs)
             waitTimers().setInterval(arrival.timer == AnswerTimer::Timer1 ? *m_formQ.Timer1 : *m_formQ.Timer4,
                                      *arrival.shortenedWaitMs);

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Types, QueryAdaptsWindow,
                          ::testing::Values(DeviceCase{315, "QAM Modulator - UHF", 5, false},
                                            DeviceCase{324, "QAM Modulator - Quad - ASI", 12, true},
                                            DeviceCase{322, "QAM Modulator - Full - IP", 11, false}),
-                         [](const auto& info) { return std::to_string(info.param.type); });
+                         [](const auto& testInfo) { return std::to_string(testInfo.param.type); });
 
 class QueryOfAnotherDevice : public QueryAdaptsWindow {};
 
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, QueryOfAnotherDevice,
                                            DeviceCase{884, "ASI to IP / IP to ASI Converter", 12, true},
                                            DeviceCase{320, "New Device", 12, true},
                                            DeviceCase{4095, "New Device", 12, true}),
-                         [](const auto& info) { return std::to_string(info.param.type); });
+                         [](const auto& testInfo) { return std::to_string(testInfo.param.type); });
 
 using QueryFailures = LinkWindowTest;
 

@@ -197,7 +197,7 @@ TEST_F(TransactionsTest, EveryStopOfRepeatedReadingGivesBackButton10) {
 INSTANTIATE_TEST_SUITE_P(Types, RepeatedReading,
                          ::testing::Values(RepetitionCase{315, 2000, "Repetition Time 2 sec"},
                                            RepetitionCase{324, 4000, "Repetition Time 4 sec"}),
-                         [](const auto& info) { return std::to_string(info.param.type); });
+                         [](const auto& testInfo) { return std::to_string(testInfo.param.type); });
 
 } // namespace
 } // namespace tervane::testsupport

@@ -137,9 +137,9 @@ TEST_P(SamplingStreamTest, ReportsTheStreamTheDeviceSends) {
 
 INSTANTIATE_TEST_SUITE_P(PacketSizes, SamplingStreamTest,
                          ::testing::Values(StreamCase{188, 0x1234, true}, StreamCase{204, 77, false}),
-                         [](const ::testing::TestParamInfo<StreamCase>& info) {
-                             return "Packets" + std::to_string(info.param.packetSize) +
-                                    (info.param.defaultStreamPort ? "OnTheWindowsPort" : "OnAFreePort");
+                         [](const ::testing::TestParamInfo<StreamCase>& testInfo) {
+                             return "Packets" + std::to_string(testInfo.param.packetSize) +
+                                    (testInfo.param.defaultStreamPort ? "OnTheWindowsPort" : "OnAFreePort");
                          });
 
 TEST_F(SamplingRunTest, AnAnswerOfAnyOtherLengthOrHeadOrNoneIsNoAnswer) {
