@@ -26,6 +26,11 @@ std::size_t mappings() {
     return n;
 }
 
+// An allocator (a sanitizer's above all) may map a few regions of its own at any time, so
+// mappings get a small allowance that does not grow with the number of cycles: a mapping
+// kept per cycle would leave a thousand behind.
+constexpr std::size_t kAllocatorMappings = 32;
+
 struct Footprint {
     std::size_t descriptors = openDescriptors();
     std::size_t threads = runningThreads();
@@ -36,7 +41,7 @@ struct Footprint {
 // footprint to settle back.
 Footprint settledAt(const Footprint& expected, bool withMappings) {
     Footprint now;
-    for (int i = 0; i < 100 && (now.threads != expected.threads || (withMappings && now.maps != expected.maps)); ++i) {
+    for (int i = 0; i < 100 && (now.threads != expected.threads || (withMappings && now.maps > expected.maps + kAllocatorMappings)); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         now = Footprint{};
     }
@@ -50,7 +55,7 @@ void expectSameFootprint(const Footprint& before, bool withMappings = true) {
     EXPECT_EQ(after.descriptors, before.descriptors);
     EXPECT_EQ(after.threads, before.threads);
     if (withMappings) {
-        EXPECT_EQ(after.maps, before.maps);
+        EXPECT_LE(after.maps, before.maps + kAllocatorMappings);
     }
 }
 
