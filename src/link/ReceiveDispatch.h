@@ -8,7 +8,7 @@
 
 namespace tervane::link {
 
-struct DispatchDecision {
+struct [[nodiscard]] DispatchDecision {
     bool accept = false;                        // copy the answer and record its length
     std::optional<int> timer1IntervalMs;        // shorten the waiting Timer1 (restarts its period)
     std::optional<int> timer4IntervalMs;        // shorten the waiting Timer4
