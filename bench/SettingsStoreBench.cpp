@@ -75,12 +75,18 @@ void StoreLoadAndSave(benchmark::State& state) {
     double operation = 0, baseline = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        tervane::common::writeFileAtomically(rawPath, raw);
+        if (!tervane::common::writeFileAtomically(rawPath, raw).ok) {
+            state.SkipWithError("the raw file was not written");
+            break;
+        }
         std::ifstream in(rawPath, std::ios::binary);
         std::vector<char> back{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         benchmark::DoNotOptimize(back.data());
         auto t1 = Clock::now();
-        store.save(folder, StoreWindowItems{}, 1.0);
+        if (!store.save(folder, StoreWindowItems{}, 1.0).ok) {
+            state.SkipWithError("the store was not saved");
+            break;
+        }
         benchmark::DoNotOptimize(store.load(folder, StoreWindowItems{}));
         auto t2 = Clock::now();
         baseline += seconds(t1 - t0);

@@ -51,7 +51,7 @@ double baselineMs() {
     const char* const argv[] = {"/bin/true", nullptr};
     std::int64_t started = 0;
     run(argv, started);
-    return (realtimeNs() - started) / 1e6;
+    return static_cast<double>(realtimeNs() - started) / 1e6;
 }
 
 void BM_StartupToFirstShownWindow(benchmark::State& state) {
@@ -68,10 +68,10 @@ void BM_StartupToFirstShownWindow(benchmark::State& state) {
             state.SkipWithError("tervane did not report its start-up");
             return;
         }
-        const double ms = (shownAt - started) / 1e6;
+        const double ms = static_cast<double>(shownAt - started) / 1e6;
         state.SetIterationTime(ms / 1000.0);
         totalMs += ms;
-        rssMb = rssKb / 1024.0;
+        rssMb = static_cast<double>(rssKb) / 1024.0;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["startup_ms"] = totalMs / n;

@@ -23,7 +23,7 @@ struct PlannedChannel {
 // Channels 1..99 at indices 0..98: E1-E3, S1-S10, E5-E12, S11-S20, S21-S41, E21-E67.
 const std::array<PlannedChannel, kPlanChannelCount>& channelPlan();
 
-struct PlanWriteResult {
+struct [[nodiscard]] PlanWriteResult {
     bool ok = false;
     std::string error; // for the user; empty on success
 };

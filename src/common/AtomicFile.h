@@ -10,7 +10,7 @@
 
 namespace tervane::common {
 
-struct WriteResult {
+struct [[nodiscard]] WriteResult {
     bool ok = false;
     std::string error; // why it failed, for a message to the user; empty on success
 };

@@ -53,7 +53,7 @@ struct PllBoxState {
     std::uint32_t colour = kColourPllBox;
 };
 
-struct ImageResult {
+struct [[nodiscard]] ImageResult {
     std::array<std::uint8_t, kImageSize> image{};
     int module = 1;
     int memory = 0;

@@ -31,7 +31,7 @@ inline constexpr std::int32_t kRfLevelDbuvBase = 105;  // whole dBuV of code 40
 inline constexpr std::int32_t kRfLevelDbuvMax = 121;
 
 // A clamp's outcome: the corrected value and whether it differed from the input.
-struct Clamped {
+struct [[nodiscard]] Clamped {
     std::int32_t value = 0;
     bool changed = false;
 };
@@ -59,7 +59,7 @@ std::string formatRfFrequency(std::int32_t rfFrequency);
 enum class BandVerdict { InBand, OutOfBand, IfOnly, NoType };
 
 // Colours of the RF frequency box and the type selector after the band check.
-struct BandCheck {
+struct [[nodiscard]] BandCheck {
     BandVerdict verdict = BandVerdict::NoType;
     std::uint32_t rfBoxColour = kColourNormalField;
     std::uint32_t typeSelectorColour = kColourNormalField;

@@ -33,7 +33,7 @@ struct CalibrationEcho {
     int comboBox1Index = 0;                 // calibration device type = type index
 };
 
-struct ReadbackResult {
+struct [[nodiscard]] ReadbackResult {
     bool answerComplete = false;            // the answer carried the whole 1000-byte image
     std::vector<std::string> memo2Lines;    // service information list
     std::string panel11Text;                // selected-memory panel

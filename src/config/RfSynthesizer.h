@@ -8,7 +8,7 @@ namespace tervane::config {
 
 inline constexpr std::size_t kSynthesizerByteCount = 12;
 
-struct SynthesizerResult {
+struct [[nodiscard]] SynthesizerResult {
     std::array<std::uint8_t, kSynthesizerByteCount> bytes{};
     // RfFrequency after the synthesizer's rounding (50 kHz below type 9; clamped and
     // 12.5 kHz for types 9..13); equal to the input for other types.

@@ -41,7 +41,7 @@ inline constexpr int kSymbolRateItemPresetB = 2;
 inline constexpr int kSymbolRateItemUser = 3;
 
 // A corrected input and whether the correction changed it.
-struct Corrected {
+struct [[nodiscard]] Corrected {
     std::int32_t value = 0;
     bool changed = false;
 };

@@ -27,7 +27,7 @@ inline constexpr std::string_view kLastSavingPrefix = "      Date of last saving
 inline constexpr std::string_view kLastSavingSeparator = "    ";
 inline constexpr std::string_view kStoreNotSavedMessage = "QAMdata.dta file not saved !";
 
-struct StoreLoadResult {
+struct [[nodiscard]] StoreLoadResult {
     bool found = false;          // the store file could be opened
     std::string status;          // kStoreLoadedMessage or kStoreNotFoundMessage
     StoreWindowItems items;      // the start values with what the file held laid over them
@@ -42,7 +42,7 @@ struct StoreLoadResult {
     std::string statusLine(std::string_view date, std::string_view time) const;
 };
 
-struct StoreSaveResult {
+struct [[nodiscard]] StoreSaveResult {
     bool ok = false;
     std::string error; // for the user: kStoreNotSavedMessage and the reason; empty on success
 };

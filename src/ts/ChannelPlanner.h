@@ -54,7 +54,7 @@ struct Plan {
     std::string reason;             // one line: why the first row comes first
 };
 
-struct PlanOutcome {
+struct [[nodiscard]] PlanOutcome {
     std::optional<Plan> plan;
     std::string error;              // when plan is empty: what is wrong with the input
 };

@@ -17,7 +17,7 @@ inline constexpr std::int32_t kNullPid = 8191;
 inline constexpr std::int32_t kNoTableFilter = -1;
 inline constexpr std::int32_t kPatTableId = 0;
 
-struct PidResult {
+struct [[nodiscard]] PidResult {
     bool payloadStartFound = false;
     std::int32_t packetCount = 0;
     std::int32_t bytesCollected = 0;

@@ -195,7 +195,7 @@ TEST_F(TextFit, EveryTextOfEveryTypeAndModeFitsItsControl) {
             for (bool dbm : {false, true}) {
                 (dbm ? formQ->SpeedButton22 : formQ->SpeedButton21)->click();
                 for (std::uint8_t level : {std::uint8_t{0}, std::uint8_t{39}, std::uint8_t{105}, std::uint8_t{0xF9}, std::uint8_t{255}})
-                    for (std::uint8_t ts : {0, 1, 2, 3, 4, 5, 6, 7})
+                    for (std::uint8_t ts : std::initializer_list<std::uint8_t>{0, 1, 2, 3, 4, 5, 6, 7})
                         for (bool inserter : {false, true}) {
                             deliver(readback(c.row, level, level != 39, ts, inserter));
                             check(state + QStringLiteral(" read-back level %1 TS %2").arg(level).arg(ts));

@@ -98,7 +98,7 @@ TEST_F(HostileInput, ASymlinkedStoreIsWrittenThroughWithItsMode) {
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0660u);
     settings::SettingsStore loaded;
-    loaded.load(shared.path(), settings::StoreWindowItems{});
+    ASSERT_TRUE(loaded.load(shared.path(), settings::StoreWindowItems{}).found);
     EXPECT_EQ(loaded.working().table.value(1, settings::Field::IfFrequency, 1), 41000);
 }
 

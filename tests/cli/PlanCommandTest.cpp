@@ -23,7 +23,7 @@ protected:
     }
     settings::SettingsMemory memory(int module, int n) {
         settings::SettingsStore store;
-        store.load(m_folder.path(), settings::StoreWindowItems{});
+        EXPECT_TRUE(store.load(m_folder.path(), settings::StoreWindowItems{}).found);
         return store.working().table.memory(module, n);
     }
     testsupport::TempDir m_folder;

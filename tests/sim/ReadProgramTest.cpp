@@ -150,7 +150,7 @@ TEST_F(ReadProgram, ModulesTheDeviceLacksAreNeitherAcknowledgedNorApplied) {
     SimulatedDevice single(optionsFor(315));
     ASSERT_TRUE(single.start());
     const auto before = single.programmedBlock(1);
-    for (std::uint8_t module : {0, 2, 5})
+    for (std::uint8_t module : std::initializer_list<std::uint8_t>{0, 2, 5})
         EXPECT_EQ(probe.ask(single.port(), loadData(module, programmedBlock(5)), 150ms), std::nullopt);
     EXPECT_EQ(single.programmedBlock(1), before);
     EXPECT_EQ(single.programmedBlock(2), std::nullopt);

@@ -49,7 +49,7 @@ TEST(DetailsFigures, PidTableProgrammesAndServices) {
     const PidDetails* nulls = pidOf(d, 0x1FFF);
     ASSERT_TRUE(nulls);
     EXPECT_EQ(nulls->description, "Null packets");
-    EXPECT_NEAR(nulls->bitRate, 4e6 * nulls->packets / d.packets, 1.0);
+    EXPECT_NEAR(static_cast<double>(nulls->bitRate), 4e6 * static_cast<double>(nulls->packets) / static_cast<double>(d.packets), 1.0);
     const PidDetails* video = pidOf(d, test::kTestVideoPid);
     ASSERT_TRUE(video);
     EXPECT_TRUE(video->carriesPcr);
