@@ -134,12 +134,12 @@ void TFormRA::IdUDPServer2UDPRead() {
 
 void TFormRA::UDPServer1_OnRead() {
     for (int i = 0; i < kMaxDatagramsPerRead && IdUDPServer1->hasPendingDatagrams(); ++i) {
-        const QByteArray data = IdUDPServer1->receiveDatagram().data();
-        setAnswerLength(IdUDPServer1, data.size());
+        const QByteArray bytes = IdUDPServer1->receiveDatagram().data();
+        setAnswerLength(IdUDPServer1, bytes.size());
         // The answer ends the handshake: stream datagrams queued behind it must not
         // overwrite its size before the sampling run reads the Tag. A datagram of the right
         // size without the controller's head is no answer.
-        if (isSamplingAnswer(bytesOf(data))) {
+        if (isSamplingAnswer(bytesOf(bytes))) {
             answerEvent.set();
             break;
         }
