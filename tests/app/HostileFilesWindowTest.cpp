@@ -1,5 +1,6 @@
 // The window against files it cannot trust: a full disk while saving, a FIFO in place of
 // either file, and a store of nothing but 0xFF bytes.
+#include "app/ui/WindowPrompts.h"
 #include "app/ui/WindowState.h"
 #include "app/ui/WindowHelpers.h"
 #include "common/AtomicFile.h"
@@ -34,7 +35,7 @@ TEST_F(HostileFilesTest, AFullDiskKeepsTheOldStoreSaysWhyAndDoesNotQuit) {
     const auto before = testsupport::readBytes(storePath());
 
     QString reported;
-    formQ->reportSaveFailure = [&](const QString& m) { reported = m; };
+    formQ->prompts().reportSaveFailure = [&](const QString& m) { reported = m; };
     formQ->show();
     formQ->UpDown1->setValue(43);
     {

@@ -1,4 +1,5 @@
 // Start-up, the start picture and the three ends of the program, on the real windows.
+#include "app/ui/WindowPrompts.h"
 #include "app/ui/WindowState.h"
 #include "app/ui/WindowHelpers.h"
 #include "auxiliary/ui/TAboutBox.h"
@@ -137,7 +138,7 @@ TEST_F(EndsTest, SaveSettingsAndExitAlwaysWrites) {
 
 TEST_F(EndsTest, ClosingWritesOnlyAfterYes) {
     int asked = 0;
-    formQ->askSaveOnClose = [&] { ++asked; return false; };
+    formQ->prompts().askSaveOnClose = [&] { ++asked; return false; };
     formQ->show();
     formQ->close();
     EXPECT_EQ(asked, 1);
@@ -146,7 +147,7 @@ TEST_F(EndsTest, ClosingWritesOnlyAfterYes) {
 }
 
 TEST_F(EndsTest, ClosingWithYesWrites) {
-    formQ->askSaveOnClose = [] { return true; };
+    formQ->prompts().askSaveOnClose = [] { return true; };
     formQ->show();
     EXPECT_TRUE(formQ->close());
     EXPECT_TRUE(fileExists(storePath()));
@@ -156,8 +157,8 @@ TEST_F(EndsTest, AFailedSaveKeepsTheOldFileAndTheWindowOpen) {
     // A folder where the store should be: the write cannot replace it, so saving fails.
     std::filesystem::create_directory(storePath());
     QString reported;
-    formQ->reportSaveFailure = [&](const QString& m) { reported = m; };
-    formQ->askSaveOnClose = [] { return true; };
+    formQ->prompts().reportSaveFailure = [&](const QString& m) { reported = m; };
+    formQ->prompts().askSaveOnClose = [] { return true; };
     formQ->show();
     EXPECT_FALSE(formQ->close());
     EXPECT_TRUE(formQ->isVisible());

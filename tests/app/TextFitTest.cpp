@@ -2,6 +2,7 @@
 // font: the window is walked through every type row and both modes, read-backs of every
 // kind, the TS report and the estimate, and each visible label, button, group caption and
 // memo line is measured with QFontMetrics.
+#include "app/ui/WindowPrompts.h"
 #include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
@@ -108,7 +109,7 @@ class TextFit : public FormsTest {
 protected:
     void SetUp() override {
         FormsTest::SetUp();
-        formQ->showModuleMissing = [](const QString&, const QPoint&) {};
+        formQ->prompts().showModuleMissing = [](const QString&, const QPoint&) {};
         formQ->show();
         reveal();
     }

@@ -1,5 +1,6 @@
 #include "app/ui/SimulationSession.h"
 
+#include "app/ui/WindowPrompts.h"
 #include "app/ui/WindowState.h"
 #include "app/ui/TFormQ.h"
 #include "sim/SimulatedDevice.h"
@@ -74,7 +75,7 @@ void SimulationSession::attach(TFormQ& form) {
     TFormQ* f = &form;
     // Back to the device after a save that failed and left the window open.
     const auto repointLater = [this, f] { QTimer::singleShot(0, f, [this, f] { pointAtDevice(*f); }); };
-    form.askSaveOnClose = [this, f, repointLater, ask = form.askSaveOnClose] {
+    form.prompts().askSaveOnClose = [this, f, repointLater, ask = form.prompts().askSaveOnClose] {
         const bool save = ask();
         if (save) {
             restoreUserAddress(*f);

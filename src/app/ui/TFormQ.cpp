@@ -5,6 +5,8 @@
 #include "monitor/ui/MonitorHistoryWindow.h"
 #include "ts/ui/ChannelPlannerWindow.h"
 #include "ts/ui/LastSample.h"
+#include "app/ui/Controllers.h"
+#include "app/ui/WindowPrompts.h"
 #include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
@@ -33,20 +35,22 @@
 
 namespace tervane::app {
 
-TFormQ::TFormQ(const Forms& windows) : m_windows(windows), m_state(std::make_unique<WindowState>()) {
+TFormQ::TFormQ(const Forms& windows) : m_windows(windows), m_state(std::make_unique<WindowState>()),
+      m_prompts(std::make_unique<WindowPrompts>()) {
     setObjectName("FormQ");
     setWindowTitle(QStringLiteral("Kestrune  QS-310  QAM Modulator Control  V 1.03"));
-    askSaveOnClose = [this] {
+    m_prompts->askSaveOnClose = [this] {
         QMessageBox box(QMessageBox::Question, windowTitle(),
                         QStringLiteral("Do you want to save the Channel Parameters and Software Settings ?"),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.move(x() + 370, y() + 35);
         return box.exec() == QMessageBox::Yes;
     };
-    reportSaveFailure = [this](const QString& message) {
+    m_prompts->reportSaveFailure = [this](const QString& message) {
         QMessageBox::warning(this, windowTitle(), message);
     };
     createControls();
+    m_controllers = buildControllers(*this);
     connectHandlers();
     FormQ_OnCreate();
 }
@@ -260,7 +264,7 @@ void TFormQ::closeEvent(QCloseEvent* event) {
         return;
     }
     // A failed save keeps the window open, so nothing the user typed is lost.
-    if (askSaveOnClose() && !saveSettingsStore()) {
+    if (m_prompts->askSaveOnClose() && !saveSettingsStore()) {
         event->ignore();
         return;
     }

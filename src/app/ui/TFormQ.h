@@ -30,6 +30,8 @@ namespace tervane::app {
 
 class SpeedButtonGroup;
 class Forms;
+struct Controllers;
+struct WindowPrompts;
 struct WindowState;
 
 class TFormQ : public QMainWindow {
@@ -45,6 +47,8 @@ public:
     const WindowState& state() const { return *m_state; }
     // The program's other windows: about box, socket module, calibration platform.
     const Forms& windows() const { return m_windows; }
+    // The questions and reports that would stop at a modal dialog (see WindowPrompts.h).
+    WindowPrompts& prompts() { return *m_prompts; }
 
     // ---- Panels ----
     QFrame* Panel1 = nullptr;   // transport stream
@@ -197,10 +201,6 @@ public:
     void ClickHere_Picture();
     void SaveSettingsandExit1Click();
     void Exit1Click();
-    // Yes/No question of the close path; replaceable so tests can answer it.
-    std::function<bool()> askSaveOnClose;
-    // Reports a failed save; replaceable so tests see it without a dialog.
-    std::function<void(const QString&)> reportSaveFailure;
 
     // ---- Settings store ----
     void loadSettingsStore();
@@ -242,9 +242,6 @@ public:
     void BuildConfigurationImage();
     void DecodeReadback();
     void CheckRfBand();
-    // The "module not found" message of a read-back, shown at the given screen position;
-    // replaceable so tests see it without a modal dialog. Empty: a message box with one Yes.
-    std::function<void(const QString& text, const QPoint& at)> showModuleMissing;
 
     // ---- Editors and modes ----
     void showMemory();
@@ -297,6 +294,8 @@ private:
 
     const Forms& m_windows;
     std::unique_ptr<WindowState> m_state;
+    std::unique_ptr<WindowPrompts> m_prompts;
+    std::unique_ptr<Controllers> m_controllers; // built once the controls exist
     bool m_terminating = false;
 };
 

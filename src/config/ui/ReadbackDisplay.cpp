@@ -4,6 +4,7 @@
 #include "app/ui/TFormQ.h"
 
 #include "app/ui/Forms.h"
+#include "app/ui/WindowPrompts.h"
 #include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
@@ -100,7 +101,7 @@ void TFormQ::DecodeReadback() {
         // Repeated reading would open another copy of the message every period behind it.
         stopRepeatedReading();
         const QPoint at = pos() + kModuleMissingOffset;
-        if (showModuleMissing) showModuleMissing(qs(r.moduleMissingMessage), at);
+        if (prompts().showModuleMissing) prompts().showModuleMissing(qs(r.moduleMissingMessage), at);
         else showModuleMissingDialog(this, qs(r.moduleMissingMessage), at);
         return; // the only answer is Yes, and any other way out stops as well
     }

@@ -1,4 +1,5 @@
 // Loading the settings store into the window at start-up, and saving the window's state.
+#include "app/ui/WindowPrompts.h"
 #include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
@@ -74,7 +75,7 @@ bool TFormQ::saveSettingsStore() {
     const settings::StoreSaveResult result = state().store.save(state().workingFolder, windowItems(*this));
     if (result.ok) return true;
     Label41->setText(qs(result.error));
-    if (reportSaveFailure) reportSaveFailure(qs(result.error));
+    if (prompts().reportSaveFailure) prompts().reportSaveFailure(qs(result.error));
     return false;
 }
 

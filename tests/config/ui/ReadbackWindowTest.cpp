@@ -1,5 +1,6 @@
 // A device's read-back applied to the main window and the calibration platform. The answers
 // are written byte by byte from the block layout and put straight into the reply buffer.
+#include "app/ui/WindowPrompts.h"
 #include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/WindowHelpers.h"
@@ -72,7 +73,7 @@ protected:
 
     void SetUp() override {
         FormsTest::SetUp();
-        formQ->showModuleMissing = [this](const QString& text, const QPoint& at) {
+        formQ->prompts().showModuleMissing = [this](const QString& text, const QPoint& at) {
             dialogs.push_back(text);
             dialogAt = at;
             repeatingWhileShown = formQ->Timer2->isActive() || formQ->RadioButton1->isChecked();

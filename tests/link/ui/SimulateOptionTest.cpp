@@ -1,5 +1,6 @@
 // The window run against the built-in simulated device: it is reached on 127.0.0.1, and a
 // save during the session keeps the operator's own controller address in the store.
+#include "app/ui/WindowPrompts.h"
 #include "app/ui/WindowState.h"
 #include "app/ui/SimulationSession.h"
 #include "support/FormsFixture.h"
@@ -23,7 +24,7 @@ protected:
 TEST_F(SimulateOptionTest, WindowReachesTheDeviceAndSavesTheOperatorsAddress) {
     reveal();
     formQ->UpDown1->setValue(77); // the operator's controller: fixed network, octet 77
-    formQ->askSaveOnClose = [] { return true; };
+    formQ->prompts().askSaveOnClose = [] { return true; };
 
     app::SimulationSession session;
     QString error;

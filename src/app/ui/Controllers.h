@@ -1,0 +1,25 @@
+#pragma once
+// The main window's controllers: one per subsystem, each holding the rules of its handlers and
+// references to exactly the controls it may write. TFormQ owns them and forwards each handler
+// to its controller in one line. They are built in the order below; a controller receives the
+// controllers built before it, and where a lower one must reach a higher one (an answer of the
+// device ends in a read-back decode) buildControllers wires that call explicitly.
+
+#include <memory>
+
+namespace tervane::app {
+
+class TFormQ;
+
+struct Controllers {
+    // ---- control link ----
+
+    // ---- device type, configuration image, read-back, calibration ----
+
+    // ---- editors, modes, settings store, sampling, menus ----
+};
+
+// Builds the controllers over the window's controls (which must exist) and wires them.
+std::unique_ptr<Controllers> buildControllers(TFormQ& window);
+
+} // namespace tervane::app
