@@ -1,12 +1,9 @@
 #pragma once
-// The calibration record of the selected module and the texts the calibration platform
-// shows for it. The record reaches the device in bytes 117..127 of a module block, and the
-// device echoes bytes 118..125 back in its read-back block.
+// The texts and values the calibration platform shows for the calibration record of the
+// selected module (the record itself and its bytes: config/CalibrationRecord.h and the image
+// writer and read-back decoder).
 
-#include <array>
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <string>
 
 namespace tervane::calibration {
@@ -30,37 +27,8 @@ inline constexpr std::int32_t kRfLevelCalibrationNumerator = 71743;
 inline constexpr std::int32_t kRfLevelCalibrationDenominator = 1000;
 inline constexpr std::int32_t kRfLevelCalibrationOffset = 200;
 
-// Output option items and device-type items of the platform.
-inline constexpr int kOptionStandard = 0;
-inline constexpr int kOption50Ohm = 1;
+// Output option items of the platform.
 inline constexpr int kOptionCount = 5;
-inline constexpr int kCalibrationDeviceTypeCount = 14;
-
-// Record bytes within a module block.
-inline constexpr std::size_t kRecordOffset = 117;
-inline constexpr std::size_t kRecordSize = 11;
-inline constexpr std::uint8_t kRecordHead = 0x55;
-inline constexpr std::uint8_t kRecordTail = 0xAA;
-inline constexpr std::uint8_t kOption50OhmByte = 0x32;
-inline constexpr std::uint8_t kOptionStandardByte = 0x4B;
-inline constexpr std::uint8_t kDeviceTypeMask = 0x0F;
-// The echo inside a read-back block, offsets from the block start.
-inline constexpr std::size_t kEchoCorrectionOffset = 118;
-inline constexpr std::size_t kEchoRfLevelOffset = 120;
-inline constexpr std::size_t kEchoVoltageOffset = 122;
-inline constexpr std::size_t kEchoOptionOffset = 124;
-inline constexpr std::size_t kEchoDeviceTypeOffset = 125;
-// The level code the RF level calibration is taken from, offset within a read-back block.
-inline constexpr std::size_t kRfLevelCodeOffset = 3;
-
-struct CalibrationRecord {
-    int correctionPpm = 0;
-    std::int32_t rfLevelCalibration = kDefaultRfLevelCalibration;
-    int voltageMv = kMinVoltageMv;
-    int option = kOptionStandard;   // RadioGroup1 item, -1 none
-    int deviceType = -1;            // ComboBox1 item, -1 none
-    bool operator==(const CalibrationRecord&) const = default;
-};
 
 // "Correction: " + ppm + " ppm".
 std::string correctionText(int ppm);
@@ -76,13 +44,5 @@ std::int32_t voltageCorrectionPercent(int mV);
 std::string voltageCorrectionText(int mV);
 // code x 71743 div 1000 - 200 (32-bit signed): 192 gives 13574, 0 gives -200.
 std::int32_t rfLevelCalibrationFromCode(std::uint8_t code);
-
-// Bytes 117..127 of a module block for a pending record.
-std::array<std::uint8_t, kRecordSize> encodeCalibrationRecord(const CalibrationRecord& record);
-
-// The echo of a read-back module block (250 bytes): correction signed 16-bit BE, RF level
-// calibration and voltage unsigned 16-bit BE, option "50 ohm" for 0x32 else "Standard",
-// device type from byte 125 limited to 13. nullopt when the block is too short.
-std::optional<CalibrationRecord> decodeCalibrationEcho(std::span<const std::uint8_t> moduleBlock);
 
 } // namespace tervane::calibration

@@ -26,31 +26,31 @@ void printReadbackJson(CommandContext& context, const config::ReadbackResult& r)
     j["comment"] = common::windows1252ToUtf8(r.memory0Comment);
     nlohmann::ordered_json status;
     status["temperature_c"] = r.temperature;
-    status["temperature_text"] = r.label32Text;
-    status["rf_level_text"] = r.label30Text;
+    status["temperature_text"] = r.temperatureText;
+    status["rf_level_text"] = r.rfLevelText;
     status["rf_output_on"] = r.rfOutputOn;
     status["qam_locked"] = r.qamLockText == kLockedText;
     status["ts_input_text"] = optionalText(r.tsInputLabelText);
     status["inserter_text"] = optionalText(r.inserterLabelText);
-    status["band_text"] = r.label45Text;
-    status["modulator_text"] = r.panel15Text;
+    status["band_text"] = r.bandText;
+    status["modulator_text"] = r.modulatorCountText;
     j["status"] = status;
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-    for (const auto& line : r.memo2Lines) lines.push_back(common::windows1252ToUtf8(line));
+    for (const auto& line : r.serviceLines) lines.push_back(common::windows1252ToUtf8(line));
     j["service_information"] = lines;
     printJson(context.out(), j);
 }
 
 void printText(CommandContext& context, const config::ReadbackResult& r) {
     std::ostream& out = context.out();
-    out << r.panel15Text << '\n' << r.label45Text << '\n' << r.label32Text << '\n' << r.label30Text << '\n'
+    out << r.modulatorCountText << '\n' << r.bandText << '\n' << r.temperatureText << '\n' << r.rfLevelText << '\n'
         << "QAM: " << r.qamLockText << '\n';
     if (r.tsInputLabelText) out << *r.tsInputLabelText << '\n';
     if (r.inserterLabelText) out << *r.inserterLabelText << '\n';
     out << '\n' << "Memory 0: Readback Data (module " << r.module << ")\n";
     printSettings(out, r.memory0, r.memory0Comment);
     out << '\n';
-    for (const auto& line : r.memo2Lines) out << common::windows1252ToUtf8(line) << '\n';
+    for (const auto& line : r.serviceLines) out << common::windows1252ToUtf8(line) << '\n';
 }
 } // namespace
 

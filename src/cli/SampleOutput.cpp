@@ -66,7 +66,7 @@ nlohmann::ordered_json sampleJson(const AnalysedSample& sample) {
     if (packets > 0) j["free_space_percent"] = std::int64_t(nulls) * kPercent / packets;
     else j["free_space_percent"] = nullptr;
     j["b8_packets"] = extra[3];
-    j["status"] = sample.analysis.label41;
+    j["status"] = sample.analysis.statusText;
     j["report"] = reportLines(sample.analysis);
     return j;
 }
@@ -77,7 +77,7 @@ void printSample(std::ostream& out, const AnalysedSample& sample) {
     // of the sample was thrown away (datagrams lost or out of order).
     const std::string_view discarded = (*sample.table)[ts::kSyncRecord].text.view();
     if (!discarded.empty()) out << "Discarded datagrams: " << discarded << " %\n";
-    out << sample.analysis.label41 << '\n';
+    out << sample.analysis.statusText << '\n';
 }
 
 } // namespace tervane::cli

@@ -154,7 +154,6 @@ void WriteModuleBlock(const ImageInputs& in, ImageResult& result) {
         typedBand = CheckRfBand(typed.rfFrequency, in.typeIndex);
         if (typed.mhzClamped && typedBand->verdict == BandVerdict::InBand) {
             typedBand->verdict = BandVerdict::OutOfBand;
-            typedBand->rfBoxColour = kColourOutOfBand;
         }
     }
 
@@ -165,13 +164,13 @@ void WriteModuleBlock(const ImageInputs& in, ImageResult& result) {
     result.rfFrequency = synth.rfFrequency;
     result.band = typedBand ? *typedBand : CheckRfBand(synth.rfFrequency, in.typeIndex);
     // The box shows what is stored and programmed, after the synthesizer's clamp and rounding.
-    if (typedBand) result.rfBoxText = " " + formatRfFrequency(synth.rfFrequency) + " MHz";
+    if (typedBand) result.rfFrequencyText = " " + formatRfFrequency(synth.rfFrequency) + " MHz";
 
     writeStuffing(mem, b);                                                    // step 6
 
     if (in.calibrationPending) writeCalibration(in.calibration, b);          // step 7
     result.calibrationPendingCleared = true;
-    result.button4Caption = kCalibrationCaption;
+    result.calibrationCaption = kCalibrationCaption;
 
     writeComment(set.comments.comment(result.module, result.memory), b);      // step 8
 
@@ -189,7 +188,7 @@ void WriteModuleBlock(const ImageInputs& in, ImageResult& result) {
         for (std::uint8_t c : kClockConstants) w.putUInt8(c);
         const auto achieved = static_cast<std::int32_t>(pll.achievedHz);
         result.pllFrequency = achieved;
-        result.edit3 = PllBoxState{"   " + std::to_string(achieved) + " Hz", achieved, kColourPllBox};
+        result.pll = PllShown{"   " + std::to_string(achieved) + " Hz", achieved};
         const bool on = in.pcrVariant ? in.pcrSwitchedOnMenu : in.pcrSwitchedOnButton;
         b[block::kPcrCorrector] = on ? 1 : 0;
     }

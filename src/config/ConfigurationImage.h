@@ -3,6 +3,7 @@
 // one 250-byte block per module, of which only the current module's block is filled.
 // Multi-byte integers are big-endian, the build time little-endian.
 
+#include "config/CalibrationRecord.h"
 #include "config/ImageLayout.h"
 #include "config/ParameterArithmetic.h"
 #include "settings/SettingsSet.h"
@@ -15,42 +16,31 @@
 
 namespace tervane::config {
 
-inline constexpr std::uint32_t kColourPllBox = 0xD1E9E9;
 inline constexpr const char* kCalibrationCaption = "Calibration";
-
-// The calibration platform's values (oscillator, RF level, voltage reference, option, type).
-struct CalibrationRecord {
-    std::int32_t referenceOscillatorPpm = 0;  // ScrollBar1, -100..+100
-    std::int32_t rfLevelCalibration = 13536;  // Button2 tag
-    std::int32_t voltageReference = 3427;     // ScrollBar3, mV
-    std::int32_t outputOption = 0;            // RadioGroup1 index; 1 = "50 ohm"
-    std::int32_t deviceType = -1;             // ComboBox1 index
-};
 
 // Everything the writer reads from the window and the settings.
 struct ImageInputs {
     int module = 1;                       // current module 1..4
     const settings::SettingsSet* working = nullptr; // the working set; its selected memory of module is used
-    bool programmingMode = false;         // SpeedButton2 "Programming" down
-    bool storeRequested = false;          // SpeedButton3 tag > 0
-    bool rfOutputOff = false;             // SpeedButton20 "Off" down
-    std::int32_t rfLevelPosition = 40;    // UpDown2 position
+    bool programmingMode = false;         // "Programming" mode chosen
+    bool storeRequested = false;          // Store asked the writer to store
+    bool rfOutputOff = false;             // RF output "Off" chosen
+    std::int32_t rfLevelPosition = 40;    // the RF level code
     int typeIndex = -1;                   // -1 none, 0..13
     bool pcrVariant = false;              // QV-321P / QV-324P
-    bool pcrSwitchedOnMenu = false;       // SwitchedOn1 checked
-    bool pcrSwitchedOnButton = false;     // SpeedButton24 down
-    bool useChannelTable = false;         // CheckBox2
-    std::string rfFrequencyText;          // ComboBox1 text
+    bool pcrSwitchedOnMenu = false;       // PCR corrector "Switched On" in the menu
+    bool pcrSwitchedOnButton = false;     // PCR corrector "Switched On" on the panel
+    bool useChannelTable = false;
+    std::string rfFrequencyText;          // as typed
     CalibrationRecord calibration;
-    bool calibrationPending = false;      // calibration window tag > 0
+    bool calibrationPending = false;      // a calibration edit waits to be sent
     double buildTime = 0;                 // days since 1899-12-30, local time
 };
 
-// The PLL edit Edit3 after the clock synthesizer was searched.
-struct PllBoxState {
+// The PLL frequency as shown after the clock synthesizer was searched.
+struct PllShown {
     std::string text;
-    std::int64_t tag = 0;
-    std::uint32_t colour = kColourPllBox;
+    std::int64_t frequency = 0; // Hz
 };
 
 struct [[nodiscard]] ImageResult {
@@ -60,12 +50,12 @@ struct [[nodiscard]] ImageResult {
     // Final RfFrequency of (module, memory): typed text and synthesizer rounding applied.
     std::int32_t rfFrequency = 0;
     std::optional<std::int32_t> pllFrequency;   // achieved frequency, clock-synthesizer models only
-    std::optional<std::string> rfBoxText;       // set when the box text was taken (no channel table)
-    BandCheck band;                             // colours of ComboBox1 and ComboBox10
-    std::optional<PllBoxState> edit3;
-    bool storeRequestCleared = true;            // SpeedButton3 tag := 0
+    std::optional<std::string> rfFrequencyText; // set when the typed text was taken (no channel table)
+    BandCheck band;                             // of what was typed, else of what is stored
+    std::optional<PllShown> pll;
+    bool storeRequestCleared = true;
     bool calibrationPendingCleared = true;
-    std::string button4Caption = kCalibrationCaption;
+    std::string calibrationCaption = kCalibrationCaption;
 
     // Writes the store-backs (RfFrequency, PllFrequency) into the working set.
     void applyTo(settings::SettingsSet& working) const;

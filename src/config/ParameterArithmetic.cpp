@@ -93,11 +93,9 @@ BandCheck CheckRfBand(std::int32_t rfFrequency, int typeIndex) {
     const std::int32_t mhz = rfMhzSigned(rfFrequency);
     if (device::isIfOnly(typeIndex)) {
         out.verdict = BandVerdict::IfOnly;
-        out.rfBoxColour = kColourIfOnly;
     } else if (const auto band = device::bandLimits(typeIndex)) {
         const bool inside = mhz >= band->lowMhz && mhz <= band->highMhz;
         out.verdict = inside ? BandVerdict::InBand : BandVerdict::OutOfBand;
-        if (!inside) out.rfBoxColour = kColourOutOfBand;
     }
     return out;
 }

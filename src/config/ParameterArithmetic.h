@@ -9,12 +9,6 @@
 
 namespace tervane::config {
 
-// Colours are 0xBBGGRR, as the window toolkit stores them.
-inline constexpr std::uint32_t kColourNormalField = 0xD1E9E9;
-inline constexpr std::uint32_t kColourEnteredField = 0xD0F0F0;
-inline constexpr std::uint32_t kColourIfOnly = 0x00FFFF;
-inline constexpr std::uint32_t kColourOutOfBand = 0x4040FF;
-
 inline constexpr int kRfMhzMin = 10;   // typed RF frequencies are clamped to 10..862 MHz
 inline constexpr int kRfMhzMax = 862;
 inline constexpr std::int32_t kRfKhzOffset = 1000; // low 16 bits of RfFrequency carry 1000 + kHz
@@ -58,11 +52,9 @@ std::string formatRfFrequency(std::int32_t rfFrequency);
 
 enum class BandVerdict { InBand, OutOfBand, IfOnly, NoType };
 
-// Colours of the RF frequency box and the type selector after the band check.
+// Whether an RF frequency lies in the band of a type; the window marks the RF frequency box by it.
 struct [[nodiscard]] BandCheck {
     BandVerdict verdict = BandVerdict::NoType;
-    std::uint32_t rfBoxColour = kColourNormalField;
-    std::uint32_t typeSelectorColour = kColourNormalField;
 };
 BandCheck CheckRfBand(std::int32_t rfFrequency, int typeIndex);
 

@@ -74,7 +74,7 @@ namespace {
 void decodeRfLevelUpToNine(std::span<const std::uint8_t> b, bool dbm, ReadbackResult& out) {
     const std::uint8_t position = b[block::kRfLevelA];
     out.memory0[Field::RfLevel] = position;
-    out.upDown2Position = position;
+    out.rfLevelPosition = position;
     const std::int32_t c = b[block::kRfLevelB];
     std::int32_t x = c >= kLowLevelCode ? c * 10000 : 10000;
     const std::int32_t calibration = (b[block::kCalibrationRfLevel] << 8) | b[block::kCalibrationRfLevel + 1];
@@ -84,41 +84,41 @@ void decodeRfLevelUpToNine(std::span<const std::uint8_t> b, bool dbm, ReadbackRe
     const std::string code = std::to_string(c);
     if (c >= kLowLevelCode) out.rfLevelDbuv = std::round(level * 10.0) / 10.0; // as the label shows it
     if (c < kLowLevelCode)
-        out.label30Text = "RF Level:   Low        (Code: " + code + ")";
+        out.rfLevelText = "RF Level:   Low        (Code: " + code + ")";
     else if (dbm)
-        out.label30Text = "RF Level: " + readback::formatOneDecimal(level - kDbmOffset) + " dBm   (Code: " + code + ")";
+        out.rfLevelText = "RF Level: " + readback::formatOneDecimal(level - kDbmOffset) + " dBm   (Code: " + code + ")";
     else
-        out.label30Text = "RF Level: " + readback::formatOneDecimal(level) + " dBuV   (Code: " + code + ")";
-    out.gauge1Colour = kColourLevelGauge;
-    out.gauge1Progress = c;
+        out.rfLevelText = "RF Level: " + readback::formatOneDecimal(level) + " dBuV   (Code: " + code + ")";
+    out.rfLevelBar = RfLevelBar::Level;
+    out.rfLevelBarValue = c;
 }
 
 void decodeRfLevelAboveNine(std::span<const std::uint8_t> b, bool dbm, ReadbackResult& out) {
     const std::uint8_t c = b[block::kRfLevelB];
     if (c < kMinDbuvCode) {
-        out.gauge1Colour = kColourLevelError;
-        out.gauge1AtMinimum = true;
-        out.label30Text = "RF Level:  Error found!";
+        out.rfLevelBar = RfLevelBar::Error;
+        out.rfLevelBarAtMinimum = true;
+        out.rfLevelText = "RF Level:  Error found!";
         readback::addRfLevelErrorLines(c, out);
         return;
     }
     const int whole = c & 0x7F;
     const int half = (c & 0x80) ? 5 : 0;
-    out.gauge1Colour = kColourLevelGauge;
-    out.gauge1Progress = whole * 10 + half - kGaugeDbuvOffset;
+    out.rfLevelBar = RfLevelBar::Level;
+    out.rfLevelBarValue = whole * 10 + half - kGaugeDbuvOffset;
     out.rfLevelDbuv = (whole * 10 + half) / 10.0;
     if (dbm)
-        out.label30Text = "RF Level:  " + readback::formatOneDecimal((whole * 10 + half) / 10.0 - kDbmOffset) + " dBm";
+        out.rfLevelText = "RF Level:  " + readback::formatOneDecimal((whole * 10 + half) / 10.0 - kDbmOffset) + " dBm";
     else
-        out.label30Text = "RF Level:  " + std::to_string(whole) + "." + std::to_string(half) + " dBuV";
+        out.rfLevelText = "RF Level:  " + std::to_string(whole) + "." + std::to_string(half) + " dBuV";
 }
 
 void decodeModulation(std::span<const std::uint8_t> b, ReadbackResult& out) {
     settings::SettingsMemory& m = out.memory0;
     m[Field::Constellation] = b[block::kRollOffConstellation] & 7;
     m[Field::RollOff] = (b[block::kRollOffConstellation] & 24) >> 3;
-    out.comboBox2Index = m[Field::Constellation] <= 5 ? m[Field::Constellation] : -1;
-    out.comboBox3Index = m[Field::RollOff] <= 2 ? m[Field::RollOff] : -1;
+    out.constellationRow = m[Field::Constellation] <= 5 ? m[Field::Constellation] : -1;
+    out.rollOffRow = m[Field::RollOff] <= 2 ? m[Field::RollOff] : -1;
     // A memory holds the list position, not the device's code.
     const int fecCode = b[block::kFecMode] & 15;
     switch (fecCode) {
@@ -127,19 +127,18 @@ void decodeModulation(std::span<const std::uint8_t> b, ReadbackResult& out) {
     case 8: m[Field::FecAndTsFlags] = 2; break;
     default: m[Field::FecAndTsFlags] = fecCode; break;
     }
-    out.comboBox7Index = m[Field::FecAndTsFlags] <= 2 && (fecCode == 10 || fecCode == 2 || fecCode == 8)
+    out.fecRow = m[Field::FecAndTsFlags] <= 2 && (fecCode == 10 || fecCode == 2 || fecCode == 8)
                              ? m[Field::FecAndTsFlags] : -1;
     m[Field::Interleaving] = b[block::kInterleaving];
-    out.comboBox8Index = m[Field::Interleaving] <= 11 ? m[Field::Interleaving] : -1;
+    out.interleavingRow = m[Field::Interleaving] <= 11 ? m[Field::Interleaving] : -1;
     const std::uint8_t spectrum = b[block::kSpectrum];
     m[Field::Spectrum] = spectrum == 5 ? 2 : (spectrum == 9 ? 1 : 0);
-    out.comboBox6Index = m[Field::Spectrum];
+    out.spectrumRow = m[Field::Spectrum];
     m[Field::DeburstFifo] = b[block::kDeburstFifo] & 15;
-    out.comboBox9Index = m[Field::DeburstFifo];
+    out.deburstFifoRow = m[Field::DeburstFifo];
     const bool locked = b[block::kQamLockIndicator] == 1 && b[block::kQamUpCounter] == 0 && b[block::kQamDownCounter] == 0;
     out.qamLocked = locked;
     out.qamLockText = locked ? "Locked" : "Unlocked";
-    out.qamLockColour = locked ? kColourLocked : kColourUnlocked;
 }
 
 void decodeSymbolRate(std::span<const std::uint8_t> b, ReadbackResult& out) {
@@ -149,11 +148,11 @@ void decodeSymbolRate(std::span<const std::uint8_t> b, ReadbackResult& out) {
     if (b[block::kAutoSymbolRate] != 0) {
         r.seek(block::kMeasuredSymbolRate);
         const std::int32_t measured = symbolRateOfWord(r.getUInt24BE());
-        out.comboBox4Text = " Auto  " + std::to_string(measured) + " kS/s";
-        out.comboBox4Tag = measured & kSymbolRateMask;
+        out.symbolRateText = " Auto  " + std::to_string(measured) + " kS/s";
+        out.measuredSymbolRate = measured & kSymbolRateMask;
         out.memory0[Field::SymbolRate] = rate + settings::kAutoSymbolRateFlag;
     } else {
-        out.comboBox4Text = " Man   " + std::to_string(rate) + " kS/s";
+        out.symbolRateText = " Man   " + std::to_string(rate) + " kS/s";
     }
 }
 
@@ -170,14 +169,12 @@ void decodeTsProcessor(std::span<const std::uint8_t> b, ReadbackResult& out) {
 
 void decodeCalibration(std::span<const std::uint8_t> b, ReadbackResult& out) {
     common::ByteReader r(b, block::kCalibrationOscillator);
-    CalibrationEcho& cal = out.calibration;
-    cal.scrollBar1Raw = static_cast<std::int16_t>(r.getUInt16BE());
-    cal.button2Tag = r.getUInt16BE();
-    cal.scrollBar3Raw = r.getUInt16BE();
-    cal.scrollBar1Position = std::clamp(cal.scrollBar1Raw, kOscillatorMin, kOscillatorMax);
-    cal.scrollBar3Position = std::clamp(cal.scrollBar3Raw, kVoltageMin, kVoltageMax);
-    cal.radioGroup1Index = b[block::kCalibrationOption] == kOutputOption50Ohm ? 1 : 0;
-    cal.comboBox1Index = out.typeIndex;
+    CalibrationRecord& cal = out.calibration;
+    cal.referenceOscillatorPpm = std::clamp<std::int32_t>(static_cast<std::int16_t>(r.getUInt16BE()), kOscillatorMin, kOscillatorMax);
+    cal.rfLevelCalibration = r.getUInt16BE();
+    cal.voltageReference = std::clamp<std::int32_t>(r.getUInt16BE(), kVoltageMin, kVoltageMax);
+    cal.outputOption = b[block::kCalibrationOption] == kOutputOption50Ohm ? 1 : 0;
+    cal.deviceType = out.typeIndex;
 }
 
 } // namespace
@@ -199,9 +196,9 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
                 std::min(available, kImageSize), image.begin());
     out.answerComplete = available >= kImageSize;
 
-    out.memo2Lines = {" Service Information", " "};                          // step 1
-    out.panel11Text = "Memory 0: Readback Data";
-    out.label41Text = "Comment:";
+    out.serviceLines = {" Service Information", " "};                          // step 1
+    out.memoryCaption = "Memory 0: Readback Data";
+    out.statusText = "Comment:";
     out.module = std::clamp(in.module, 1, settings::kModuleCount);
     auto blockOf = [&](int module) {
         return std::span<const std::uint8_t>(image.data() + static_cast<std::size_t>(module - 1) * kModuleBlockSize,
@@ -221,11 +218,10 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
     if (type > device::kLastRow) type = std::min<int>(image[kSecondModuleTypeOffset], device::kLastRow);
     out.typeIndex = type;
 
-    out.label45Text = std::string(device::modulatorByRow(type)->band);        // step 4
+    out.bandText = std::string(device::modulatorByRow(type)->band);        // step 4
 
     out.quad = device::isQuadRow(type);                                       // step 5
-    out.panel15Text = out.quad ? "Type of QAM Modulator:  Quad" : "Type of QAM Modulator:  Single";
-    out.panel15Colour = out.quad ? kColourQuadPanel : kColourSinglePanel;
+    out.modulatorCountText = out.quad ? "Type of QAM Modulator:  Quad" : "Type of QAM Modulator:  Single";
     out.moduleButtonsEnabled = out.quad;
     if (!out.quad) {
         out.module = 1;
@@ -244,23 +240,23 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
         out.temperature = b[block::kTemperature];
     }
     out.temperature = std::min(out.temperature, kTemperatureMax);
-    out.label32Text = "RF Module Temperature:   " + std::to_string(out.temperature) + " C";
-    out.gauge2Progress = out.temperature;
+    out.temperatureText = "RF Module Temperature:   " + std::to_string(out.temperature) + " C";
+    out.temperatureBar = out.temperature;
 
     if (type <= 9) decodeRfLevelUpToNine(b, in.dbmUnit, out);                 // steps 7, 8
     else decodeRfLevelAboveNine(b, in.dbmUnit, out);
-    if (type == 0) out.gauge1Colour = kColourIfOnlyGauge;
+    if (type == 0) out.rfLevelBar = RfLevelBar::IfOnly;
 
     out.rfOutputOn = b[type == 9 ? block::kType9RfSwitch : block::kRfOutputSwitch] != 0; // step 9
     if (!out.rfOutputOn) {
-        out.gauge1Colour = kColourOutputOff;
-        out.gauge1AtMinimum = true;
-        out.label30Text = "RF Level:  Switched Off !";
+        out.rfLevelBar = RfLevelBar::SwitchedOff;
+        out.rfLevelBarAtMinimum = true;
+        out.rfLevelText = "RF Level:  Switched Off !";
         out.rfLevelDbuv.reset();
     }
 
     decodeModulation(b, out);                                                 // step 10
-    out.comboBox4Tag = in.symbolRateBoxTag;
+    out.measuredSymbolRate = in.measuredSymbolRate;
     decodeSymbolRate(b, out);                                                 // step 11
     decodeTsProcessor(b, out);                                                // step 12
 
@@ -270,7 +266,7 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
         const std::int32_t level = (code - 105) * 2 + 40 + halfStep / 5;
         out.selectedMemoryRfLevel = level;
         if (out.selectedMemory == 0) out.memory0[Field::RfLevel] = level;
-        out.label30Text = "RF Level:  " + std::to_string(code) + "." + std::to_string((halfStep / 5) % 2 * 5) + " dBuV";
+        out.rfLevelText = "RF Level:  " + std::to_string(code) + "." + std::to_string((halfStep / 5) % 2 * 5) + " dBuV";
         out.rfLevelDbuv = code + (halfStep / 5) % 2 * 0.5;
     }
 
@@ -280,8 +276,8 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
     common::ByteReader r(b, block::kIfFrequency);                             // step 15
     out.memory0[Field::IfFrequency] = r.getUInt16BE();
     out.memory0[Field::RfFrequency] = r.getInt32BE();
-    out.comboBox5Text = "     " + std::to_string(out.memory0[Field::IfFrequency]) + " kHz";
-    out.comboBox1Text = formatRfFrequency(out.memory0[Field::RfFrequency]) + " MHz";
+    out.ifFrequencyText = "     " + std::to_string(out.memory0[Field::IfFrequency]) + " kHz";
+    out.rfFrequencyText = formatRfFrequency(out.memory0[Field::RfFrequency]) + " MHz";
     const std::int32_t selectedRf = out.selectedMemory == 0
         ? out.memory0[Field::RfFrequency] : working.table.value(out.module, Field::RfFrequency, out.selectedMemory);
     out.band = CheckRfBand(selectedRf, type);
@@ -292,13 +288,13 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
         const std::int64_t f = ClockSynthesizerFrequency(divider, c.getUInt32BE());
         out.memory0[Field::NcoFrequency] = static_cast<std::int32_t>(f);
         out.memory0[Field::PllFrequency] = static_cast<std::int32_t>(f);
-        out.edit3Tag = f;
-        out.edit3Text = "   " + std::to_string(f) + " Hz";
+        out.pllFrequency = f;
+        out.pllText = "   " + std::to_string(f) + " Hz";
     } else {
         const std::int64_t z = ncoFromStuffing(b);
         out.memory0[Field::NcoFrequency] = static_cast<std::int32_t>(z);
-        out.edit2Tag = z;
-        out.edit2Text = "   " + std::to_string(z) + " Hz";
+        out.ncoFrequency = z;
+        out.ncoText = "   " + std::to_string(z) + " Hz";
     }
 
     decodeCalibration(b, out);
@@ -306,7 +302,7 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
     out.lastSavingTime = t.getFloat64LE();
 
     readback::addServiceLines(b, out);                                        // step 16
-    out.panel11Text = "Selected Memory:   M0";
+    out.memoryCaption = "Selected Memory:   M0";
     out.calibrationPendingCleared = true;
     return out;
 }

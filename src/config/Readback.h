@@ -17,8 +17,8 @@ struct ReadbackInputs {
     std::span<const std::uint8_t> answer;            // the whole datagram; a short one is zero-filled
     int module = 1;                                  // current module 1..4
     const settings::SettingsSet* working = nullptr;  // memory 0 is decoded on top of its values
-    bool dbmUnit = false;                            // SpeedButton22 down
-    std::int32_t symbolRateBoxTag = 0;               // ComboBox4 tag before the decode
+    bool dbmUnit = false;                            // the level is shown in dBm
+    std::int32_t measuredSymbolRate = 0;             // kS/s, as it stood before the decode
 };
 
 ReadbackResult DecodeReadback(const ReadbackInputs& inputs);

@@ -43,7 +43,7 @@ std::string formatWhole(double value) {
 }
 
 void addRfLevelErrorLines(std::uint8_t code, ReadbackResult& out) {
-    out.memo2Lines.push_back(" RF Level Error\tCode: " + std::to_string(code));
+    out.serviceLines.push_back(" RF Level Error\tCode: " + std::to_string(code));
     const char* detail = nullptr;
     switch (code) {
     case 1: detail = " RF Converter unlocked !"; break;
@@ -57,7 +57,7 @@ void addRfLevelErrorLines(std::uint8_t code, ReadbackResult& out) {
     case 14: detail = " Unknown Error + RF Converter fault !"; break;
     default: break;
     }
-    if (detail) out.memo2Lines.emplace_back(detail);
+    if (detail) out.serviceLines.emplace_back(detail);
 }
 
 void setTsLabels(std::uint8_t state, bool inserterOn, ReadbackResult& out) {
@@ -65,7 +65,7 @@ void setTsLabels(std::uint8_t state, bool inserterOn, ReadbackResult& out) {
     case 0:
         out.tsInputLabelText = "Input TS Error !";
         out.inserterLabelText = "Null Packet Inserter Working !";
-        out.tsLabelsColour = kColourTsError;
+        out.tsInputError = true;
         break;
     case 1:
         out.tsInputLabelText = inserterOn ? "TS Input" : "TS Input: 204 Byte/Packet";
@@ -111,7 +111,7 @@ void addTsLines(std::uint8_t state, bool inserterOn, std::vector<std::string>& l
 } // namespace
 
 void addServiceLines(std::span<const std::uint8_t> b, ReadbackResult& out) {
-    auto& lines = out.memo2Lines;
+    auto& lines = out.serviceLines;
     const settings::SettingsMemory& mem = out.memory0;
     const auto constellation = static_cast<std::size_t>(mem[settings::Field::Constellation]);
     const bool named = constellation < settings::kConstellationNames.size();
@@ -122,7 +122,7 @@ void addServiceLines(std::span<const std::uint8_t> b, ReadbackResult& out) {
     lines.push_back(std::string(" Constellation\t") + (named ? std::string(settings::kConstellationNames[constellation]) : "?"));
     lines.push_back(" Bit/Symbol\t" + std::to_string(settings::bitsPerSymbol(named ? static_cast<int>(constellation) : -1)) + " Bit/Symb");
     addTsLines(b[block::kTsInputState], (mem[settings::Field::FecAndTsFlags] & settings::kInserterOnFlag) != 0, lines);
-    lines.push_back(" Measured SR \t" + std::to_string(out.comboBox4Tag) + " kS/s");
+    lines.push_back(" Measured SR \t" + std::to_string(out.measuredSymbolRate) + " kS/s");
     // Two minor digits, so that 1.9 and 1.10 are told apart as 1.09 and 1.10.
     const int minor = b[block::kFirmwareMinor];
     lines.push_back(" PIC Version Number: \t" + std::to_string(b[block::kFirmwareMajor]) + "." +

@@ -57,7 +57,7 @@ void decodeReadingAnswer(std::span<const std::uint8_t> answer, int module, Readi
     reading.typeIndex = r.typeIndex;
     reading.quad = r.quad;
     reading.temperatureC = r.temperature;
-    reading.rfLevelText = r.label30Text;
+    reading.rfLevelText = r.rfLevelText;
     reading.rfLevelDbuv = r.rfLevelDbuv;
     reading.rfOutputOn = r.rfOutputOn;
     reading.qamLocked = r.qamLocked;

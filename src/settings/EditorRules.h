@@ -13,11 +13,6 @@
 
 namespace tervane::settings {
 
-// Editing colours, 0xBBGGRR.
-inline constexpr std::uint32_t kFieldNormalColour = 0xD1E9E9;  // a field at rest
-inline constexpr std::uint32_t kFieldTypingColour = 0x00F0F0;  // a key other than Enter
-inline constexpr std::uint32_t kFieldEnteredColour = 0xD0F0F0; // after Enter (RF, IF, comment)
-
 inline constexpr std::int32_t kSymbolRateMinKSps = 950;
 inline constexpr std::int32_t kSymbolRateMaxKSps = 7230;
 inline constexpr std::int32_t kSymbolRatePresetA = 6875;

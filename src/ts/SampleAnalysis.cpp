@@ -23,15 +23,15 @@ SampleAnalysis analyzeSample(std::span<const std::uint8_t> received, ReportTable
     auto& lines = out.reportLines;
     lines.push_back(" Sample Size \t" + number(sync.values[2]) + " Byte");
     lines.push_back(" Sample Time \t" + number(sync.values[5] / 1000) + " ms");
-    out.label22 = "Sample Date: \t" + now.date + " " + now.time;
+    out.sampleDateText = "Sample Date: \t" + now.date + " " + now.time;
     lines.push_back(" Sample Date: \t" + now.date);
     lines.push_back(" Sample Time: \t" + now.time);
     lines.push_back(" Packet Format \t" + number(packetSize) + " Byte/P");
     lines.push_back(" Data Rate \t" + number(bitRate) + " Bit/s");
     lines.push_back(" Number of Packets\t" + number(packets));
-    out.label19 = "Packet Format \t" + number(packetSize) + " Byte/Packet";
-    out.label20 = "Data Rate \t" + number(bitRate) + " Bit/s";
-    out.label18 = "Data Rate\t  " + number(bitRate / 8) + " Byte/s";
+    out.packetFormatText = "Packet Format \t" + number(packetSize) + " Byte/Packet";
+    out.bitRateText = "Data Rate \t" + number(bitRate) + " Bit/s";
+    out.byteRateText = "Data Rate\t  " + number(bitRate / 8) + " Byte/s";
 
     PidCollector collector;
     const PidResult pat = collector.collect(out.sample, packetSize, sync.values[1], kPatPid, kPatTableId, "PAT",
@@ -51,8 +51,7 @@ SampleAnalysis analyzeSample(std::span<const std::uint8_t> received, ReportTable
     if (packets > 0)
         lines.push_back(" Free Space \t" + number(std::int64_t(nul.packetCount) * 100 / packets) + " %");
 
-    out.label41 = "Input ASI Signal analyzed.";
-    out.panel8Colour = kColourAnalyzed;
+    out.statusText = "Input ASI Signal analyzed.";
     return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The whole analysis of one sample: reassembly, packet format, PIDs 0 and 8191, and the
 // texts the main window shows. The window supplies the date and time in its own formats
-// and applies the texts and colours.
+// and shows the texts.
 
 #include "ts/PacketFormat.h"
 #include "ts/ReportTable.h"
@@ -17,7 +17,6 @@ namespace tervane::ts {
 // The two lines the sampling run writes into the report memo before the analysis.
 inline constexpr const char* kReportTitle = " TS Report from ASI Input";
 inline constexpr const char* kReportRule = " *************************************";
-inline constexpr std::int32_t kColourAnalyzed = 0xB0D0D0;
 
 struct SampleDateTime {
     std::string date; // the system's short date format
@@ -28,12 +27,11 @@ struct SampleAnalysis {
     ReassembledSample sample;
     PacketFormat format;
     std::vector<std::string> reportLines; // follow kReportTitle and kReportRule in Memo1
-    std::string label22; // sample date
-    std::string label19; // packet format
-    std::string label20; // data rate, bit/s
-    std::string label18; // data rate, byte/s
-    std::string label41; // status line
-    std::int32_t panel8Colour = kColourAnalyzed;
+    std::string sampleDateText;
+    std::string packetFormatText;
+    std::string bitRateText;  // data rate, bit/s
+    std::string byteRateText; // data rate, byte/s
+    std::string statusText;   // the status line
 };
 
 // received: the sample stream as the sampling run filled it (whole 1,460-byte datagrams

@@ -23,12 +23,10 @@ inline constexpr std::size_t kSampleTargetBytes = 5'000'000;
 // The wait for the device's 25-byte answer to either sampling command.
 inline constexpr int kSamplingAnswerWaitMs = 500;
 
-// Status line texts and Panel8 colours (0xBBGGRR).
+// Status line texts.
 inline constexpr const char* kSamplingStarted = "Sampling Input ASI signal ...";
 inline constexpr const char* kCannotConnect = "Cannot connect to QV-Net!";
 inline constexpr const char* kDeviceAnswerMissing = "Device answer not received !";
-inline constexpr std::uint32_t kColourSampling = 0x20D040;
-inline constexpr std::uint32_t kColourSamplingFailed = 0x0000FF;
 
 // One call of the library's receive: (destination, capacity, wait ms) -> bytes copied (> 0),
 // 0 when nothing came within the wait, -1 once the time limit has passed.

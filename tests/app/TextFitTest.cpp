@@ -158,10 +158,10 @@ protected:
         app::memoClear(formQ->Memo1);
         app::memoAddLines(formQ->Memo1, {ts::kReportTitle, ts::kReportRule});
         for (const std::string& line : analysis.reportLines) app::memoAdd(formQ->Memo1, app::qs(line));
-        formQ->Label19->setText(app::qs(analysis.label19));
-        formQ->Label20->setText(app::qs(analysis.label20));
-        formQ->Label18->setText(app::qs(analysis.label18));
-        formQ->Label22->setText(app::qs(analysis.label22));
+        formQ->Label19->setText(app::qs(analysis.packetFormatText));
+        formQ->Label20->setText(app::qs(analysis.bitRateText));
+        formQ->Label18->setText(app::qs(analysis.byteRateText));
+        formQ->Label22->setText(app::qs(analysis.sampleDateText));
     }
 
     std::set<QString> seen;

@@ -1,9 +1,13 @@
 // The calibration platform as the operator uses it: the opening question, the panels by
 // device type and factory mode, the changed flag across open, edit, close, read-back and
-// program, and the RF level calibration from the last read-back.
+// program, and the RF level calibration from the last read-back. Read-backs and programs
+// go the whole way: an answer in the reply buffer through the decoder, the image writer's bytes.
 
 #include "app/ui/WindowHelpers.h"
+#include "app/ui/WindowState.h"
 #include "calibration/ui/TFormCal.h"
+#include "config/CalibrationRecord.h"
+#include "link/ui/TFormRA.h"
 #include "support/FormsFixture.h"
 
 #include <QComboBox>
@@ -19,9 +23,12 @@
 #include <QScrollBar>
 #include <QUdpSocket>
 
+#include <vector>
+
 namespace tervane::calibration {
 namespace {
 
+using config::CalibrationRecord;
 using testsupport::FormsTest;
 
 class CalibrationPlatform : public FormsTest {
@@ -39,6 +46,38 @@ protected:
         formQ->ComboBox10->setCurrentIndex(typeRow);
         formQ->Calibration_gomb();
     }
+    // The record as the platform's controls and the window's state hold it now.
+    CalibrationRecord shown() const {
+        return {cal->ScrollBar1->value(), formQ->state().rfLevelCalibration, cal->ScrollBar3->value(),
+                cal->optionIndex(), cal->ComboBox1->currentIndex()};
+    }
+    // The device answers Read Data for module 1 with this calibration echo (bytes 118..125,
+    // big-endian), which goes through the read-back decoder.
+    void readBack(const CalibrationRecord& device) {
+        std::vector<std::uint8_t> answer(1032, 0);
+        const auto put16 = [&](std::size_t at, std::int32_t v) {
+            answer[at] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+            answer[at + 1] = static_cast<std::uint8_t>(v & 0xFF);
+        };
+        const std::size_t echo = 32 + 118;
+        put16(echo, device.referenceOscillatorPpm);
+        put16(echo + 2, device.rfLevelCalibration);
+        put16(echo + 4, device.voltageReference);
+        answer[echo + 6] = device.outputOption == 1 ? 0x32 : 0x4B;
+        answer[echo + 7] = static_cast<std::uint8_t>(device.deviceType);
+        formQ->state().currentModule = 1;
+        link::TFormRA* ra = windows->FormRA;
+        ra->replyBuffer.store(answer);
+        ra->setAnswerLength(ra->IdUDPServer2, static_cast<std::int64_t>(answer.size()));
+        formQ->DecodeReadback();
+    }
+    // Bytes 117..127 of module 1 in the image the next Load Data would send.
+    std::vector<std::uint8_t> programmedRecord() {
+        formQ->state().currentModule = 1;
+        formQ->BuildConfigurationImage();
+        const auto& image = formQ->state().programImage;
+        return {image.begin() + 117, image.begin() + 128};
+    }
 
     TFormCal* cal = nullptr;
     bool answerYes = true;
@@ -49,7 +88,7 @@ TEST_F(CalibrationPlatform, NoLeavesEverythingAndSendsNothing) {
     QUdpSocket controller; // stands in for the QV-Net controller on this machine
     ASSERT_TRUE(controller.bind(QHostAddress::LocalHost, 0));
     pointAtLocalhost(controller.localPort());
-    const CalibrationRecord before = cal->record();
+    const CalibrationRecord before = shown();
 
     answerYes = false;
     open();
@@ -59,7 +98,7 @@ TEST_F(CalibrationPlatform, NoLeavesEverythingAndSendsNothing) {
     EXPECT_FALSE(cal->isVisible());
     EXPECT_TRUE(formQ->isEnabled());
     EXPECT_FALSE(controller.hasPendingDatagrams());
-    EXPECT_EQ(cal->record(), before);
+    EXPECT_EQ(shown(), before);
     EXPECT_EQ(cal->pending(), 0);
     EXPECT_EQ(cal->Panel7->text(), "  Current Directory: ");
 }
@@ -102,15 +141,10 @@ TEST_F(CalibrationPlatform, FactoryModeAndDeviceTypeDecideThePanels) {
 TEST_F(CalibrationPlatform, ChangedFlagLifeCycle) {
     open();
     // The device's answer: every control set, the flag left clear although the platform shows.
-    CalibrationRecord device;
-    device.correctionPpm = 100;
-    device.rfLevelCalibration = 7500;
-    device.voltageMv = 3800;
-    device.option = 1;
-    device.deviceType = 5;
-    cal->showDeviceValues(device);
+    const CalibrationRecord device{100, 7500, 3800, 1, 5};
+    readBack(device);
     EXPECT_EQ(cal->pending(), 0);
-    EXPECT_EQ(cal->record(), device);
+    EXPECT_EQ(shown(), device);
     EXPECT_EQ(cal->Label10->text(), "Reference Oscillator Frequency: 120012000 Hz");
     EXPECT_EQ(cal->Label16->text(), "New Voltage Reference: 3.800 V");
     EXPECT_EQ(cal->Label13->text(), "Correction: 0 %");
@@ -126,19 +160,18 @@ TEST_F(CalibrationPlatform, ChangedFlagLifeCycle) {
     EXPECT_EQ(formQ->Button4->text(), "You can load new Calibration");
 
     // Programming consumes it once.
-    const std::optional<CalibrationRecord> taken = cal->takePendingRecord();
-    ASSERT_TRUE(taken);
-    EXPECT_EQ(taken->correctionPpm, -100);
+    const std::vector<std::uint8_t> taken = {0x55, 0xFF, 0x9C, 0x1D, 0x4C, 0x0E, 0xD8, 0x32, 0x05, 0, 0xAA};
+    EXPECT_EQ(programmedRecord(), taken);
     EXPECT_EQ(cal->pending(), 0);
     EXPECT_EQ(formQ->Button4->text(), "Calibration");
-    EXPECT_FALSE(cal->takePendingRecord());
+    EXPECT_EQ(programmedRecord(), std::vector<std::uint8_t>(11, 0));
 
     // A read-back clears a pending edit.
     open();
     cal->ScrollBar3->setValue(4189);
     EXPECT_EQ(cal->Label13->text(), "Correction: 10 %");
     EXPECT_EQ(cal->pending(), 1);
-    cal->showDeviceValues(device);
+    readBack(device);
     EXPECT_EQ(cal->pending(), 0);
     cal->CloseCalibration_Gomb();
     EXPECT_EQ(formQ->Button4->text(), "Calibration");
@@ -155,7 +188,7 @@ TEST_F(CalibrationPlatform, EditsWhileHiddenUpdateLabelsButNotTheFlag) {
     EXPECT_EQ(cal->Label5->text(), "Correction: 42 ppm");
     EXPECT_EQ(cal->Label16->text(), "New Voltage Reference: 4.000 V");
     EXPECT_EQ(cal->pending(), 0);
-    EXPECT_FALSE(cal->takePendingRecord());
+    EXPECT_EQ(programmedRecord(), std::vector<std::uint8_t>(11, 0));
 }
 
 TEST_F(CalibrationPlatform, UserClicksOnOptionAndTypeSetTheFlag) {
@@ -164,7 +197,7 @@ TEST_F(CalibrationPlatform, UserClicksOnOptionAndTypeSetTheFlag) {
     cal->optionButtons[3]->click();
     EXPECT_EQ(cal->optionIndex(), 3);
     EXPECT_EQ(cal->pending(), 1);
-    cal->showDeviceValues(cal->record());
+    readBack({0, 13536, 3800, 0, 2});
     EXPECT_EQ(cal->pending(), 0);
     cal->ComboBox1Click();
     EXPECT_EQ(cal->pending(), 1);
@@ -179,7 +212,7 @@ TEST_F(CalibrationPlatform, RfLevelCalibrationFromTheCurrentModulesReadback) {
     find<QPushButton>("Button4"); // the main window's opener exists
     cal->Button2->click();
     EXPECT_EQ(formQ->state().rfLevelCalibration, 13574);
-    EXPECT_EQ(cal->record().rfLevelCalibration, 13574);
+    EXPECT_EQ(shown().rfLevelCalibration, 13574);
     EXPECT_EQ(cal->pending(), 1);
 
     formQ->state().currentModule = 1;

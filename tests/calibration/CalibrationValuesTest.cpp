@@ -69,49 +69,5 @@ TEST(RfLevelCalibration, ScalesTheLevelCode) {
     EXPECT_EQ(rfLevelCalibrationFromCode(1), -129);    // 71 - 200
 }
 
-TEST(CalibrationRecord, EncodesBigEndianWithHeadAndTail) {
-    CalibrationRecord r;
-    r.correctionPpm = -100; // 0xFF9C
-    r.rfLevelCalibration = 13536; // 0x34E0
-    r.voltageMv = 3800;     // 0x0ED8
-    r.option = 1;
-    r.deviceType = 12;
-    const std::array<std::uint8_t, 11> expected = {0x55, 0xFF, 0x9C, 0x34, 0xE0, 0x0E, 0xD8, 0x32, 0x0C, 0x00, 0xAA};
-    EXPECT_EQ(encodeCalibrationRecord(r), expected);
-
-    r.option = 3;       // any item but "50 ohm"
-    r.deviceType = -1;  // no type: AND 0x0F
-    r.rfLevelCalibration = -200; // low 16 bits: 0xFF38
-    const std::array<std::uint8_t, 11> other = {0x55, 0xFF, 0x9C, 0xFF, 0x38, 0x0E, 0xD8, 0x4B, 0x0F, 0x00, 0xAA};
-    EXPECT_EQ(encodeCalibrationRecord(r), other);
-}
-
-TEST(CalibrationEcho, DecodesTheModuleBlock) {
-    std::vector<std::uint8_t> block(250, 0);
-    block[118] = 0xFF; block[119] = 0xF6; // -10 ppm
-    block[120] = 0x35; block[121] = 0x06; // 13574
-    block[122] = 0x10; block[123] = 0x5D; // 4189
-    block[124] = 0x32;
-    block[125] = 9;
-    const auto echo = decodeCalibrationEcho(block);
-    ASSERT_TRUE(echo);
-    EXPECT_EQ(echo->correctionPpm, -10);
-    EXPECT_EQ(echo->rfLevelCalibration, 13574);
-    EXPECT_EQ(echo->voltageMv, 4189);
-    EXPECT_EQ(echo->option, 1);
-    EXPECT_EQ(echo->deviceType, 9);
-
-    block[124] = 0x4B;
-    block[125] = 200;
-    block[120] = 0xFF; block[121] = 0xFF; // unsigned
-    const auto other = decodeCalibrationEcho(block);
-    ASSERT_TRUE(other);
-    EXPECT_EQ(other->option, 0);
-    EXPECT_EQ(other->deviceType, 13);
-    EXPECT_EQ(other->rfLevelCalibration, 65535);
-
-    EXPECT_FALSE(decodeCalibrationEcho(std::span(block).first(125)));
-}
-
 } // namespace
 } // namespace tervane::calibration

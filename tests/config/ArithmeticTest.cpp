@@ -68,19 +68,17 @@ TEST(RfFrequencyFields, HighBitValuesUseUnsignedMhzAndWrapOnPacking) {
     EXPECT_EQ(formatRfFrequency(474 * 65536 + 1012), "474.012");
 }
 
-TEST(CheckRfBand, ColoursByTypeAndSignedMhz) {
+TEST(CheckRfBand, VerdictByTypeAndSignedMhz) {
     const std::int32_t mhz70 = 70 * 65536 + 1000;
-    EXPECT_EQ(CheckRfBand(mhz70, 1).rfBoxColour, 0x4040FFu);
     EXPECT_EQ(CheckRfBand(mhz70, 1).verdict, BandVerdict::OutOfBand);
     EXPECT_EQ(CheckRfBand(65 * 65536 + 1999, 1).verdict, BandVerdict::InBand); // edges inclusive
-    EXPECT_EQ(CheckRfBand(48 * 65536 + 1000, 1).rfBoxColour, 0xD1E9E9u);
-    EXPECT_EQ(CheckRfBand(mhz70, 0).rfBoxColour, 0x00FFFFu);
+    EXPECT_EQ(CheckRfBand(48 * 65536 + 1000, 1).verdict, BandVerdict::InBand);
+    EXPECT_EQ(CheckRfBand(mhz70, 0).verdict, BandVerdict::IfOnly);
     EXPECT_EQ(CheckRfBand(mhz70, -1).verdict, BandVerdict::NoType);
-    EXPECT_EQ(CheckRfBand(mhz70, 255).rfBoxColour, 0xD1E9E9u);
+    EXPECT_EQ(CheckRfBand(mhz70, 255).verdict, BandVerdict::NoType);
     EXPECT_EQ(CheckRfBand(861 * 65536 + 1000, 13).verdict, BandVerdict::OutOfBand);
     // A high-bit value reads as negative MHz here: out of band, never in.
     EXPECT_EQ(CheckRfBand(static_cast<std::int32_t>(0x80000000u | 1000u), 7).verdict, BandVerdict::OutOfBand);
-    EXPECT_EQ(CheckRfBand(mhz70, 5).typeSelectorColour, 0xD1E9E9u);
 }
 
 TEST(SymbolRateWord, Uses64BitProductAndMasksRate) {

@@ -80,13 +80,13 @@ TEST(ConfigurationImage, WholeBlockMatchesTheLayout) {
     for (int m = 2; m <= 4; ++m) EXPECT_EQ(blockOf(r, m), std::vector<std::uint8_t>(250, 0)) << m;
 
     EXPECT_EQ(r.rfFrequency, rf(474, 50));
-    ASSERT_TRUE(r.rfBoxText);
-    EXPECT_EQ(*r.rfBoxText, " 474.050 MHz"); // as stored and programmed
-    EXPECT_EQ(r.band.rfBoxColour, 0xD1E9E9u);
+    ASSERT_TRUE(r.rfFrequencyText);
+    EXPECT_EQ(*r.rfFrequencyText, " 474.050 MHz"); // as stored and programmed
+    EXPECT_EQ(r.band.verdict, BandVerdict::InBand);
     EXPECT_FALSE(r.pllFrequency);
     EXPECT_TRUE(r.storeRequestCleared);
     EXPECT_TRUE(r.calibrationPendingCleared);
-    EXPECT_EQ(r.button4Caption, "Calibration");
+    EXPECT_EQ(r.calibrationCaption, "Calibration");
 
     settings::SettingsSet after = f.set;
     r.applyTo(after);
@@ -182,17 +182,17 @@ TEST(ConfigurationImage, TypedFrequencyIsStoredAndShown) {
     f.in.rfFrequencyText = "474.5";
     ImageResult r = BuildConfigurationImage(f.in);
     EXPECT_EQ(r.rfFrequency, 474 * 65536 + 1500);
-    EXPECT_EQ(*r.rfBoxText, " 474.500 MHz");
+    EXPECT_EQ(*r.rfFrequencyText, " 474.500 MHz");
     f.in.typeIndex = 1; // 70 MHz on a 48..65 MHz device: red box, value kept
     f.in.rfFrequencyText = "70";
     r = BuildConfigurationImage(f.in);
     EXPECT_EQ(r.rfFrequency, rf(70, 0));
-    EXPECT_EQ(r.band.rfBoxColour, 0x4040FFu);
+    EXPECT_EQ(r.band.verdict, BandVerdict::OutOfBand);
     EXPECT_EQ(r.image[69], 0x07); // 65 MHz programmed
     EXPECT_EQ(r.image[70], 0xE7);
     f.in.useChannelTable = true; // the text is ignored, the memory's value used
     r = BuildConfigurationImage(f.in);
-    EXPECT_FALSE(r.rfBoxText);
+    EXPECT_FALSE(r.rfFrequencyText);
     EXPECT_EQ(r.rfFrequency, rf(474, 50));
 }
 
@@ -207,15 +207,14 @@ TEST(ConfigurationImage, ClockSynthesizerVariantReplacesTheDivisors) {
     EXPECT_EQ(r.image[104], 1);
     ASSERT_TRUE(r.pllFrequency);
     EXPECT_EQ(*r.pllFrequency, 7100000);
-    ASSERT_TRUE(r.edit3);
-    EXPECT_EQ(r.edit3->text, "   7100000 Hz");
-    EXPECT_EQ(r.edit3->colour, 0xD1E9E9u);
+    ASSERT_TRUE(r.pll);
+    EXPECT_EQ(r.pll->text, "   7100000 Hz");
 
     f.in.typeIndex = 10; // plain QV-321: stuffing divider, byte 104 not written
     r = BuildConfigurationImage(f.in);
     EXPECT_EQ(r.image[85], 0);
     EXPECT_EQ(r.image[104], 0);
-    EXPECT_FALSE(r.edit3);
+    EXPECT_FALSE(r.pll);
     f.in.pcrVariant = true; // QV-321P: the menu item decides
     f.in.pcrSwitchedOnMenu = false;
     r = BuildConfigurationImage(f.in);
@@ -237,10 +236,11 @@ TEST(ConfigurationImage, PendingCalibrationIsWrittenOnce) {
     const std::vector<std::uint8_t> expected = {0x55, 0xFF, 0xFB, 0x34, 0xE0, 0x0E, 0xD8, 0x32, 0x0C, 0, 0xAA};
     EXPECT_EQ(std::vector<std::uint8_t>(r.image.begin() + 117, r.image.begin() + 128), expected);
     EXPECT_TRUE(r.calibrationPendingCleared);
-    f.in.calibration = {0, 13536, 3427, 2, -1};
+    // Low 16 bits of a negative level value, any option but "50 ohm" is Standard, no type is 0x0F.
+    f.in.calibration = {-100, -200, 3800, 3, -1};
     r = BuildConfigurationImage(f.in);
-    EXPECT_EQ(r.image[124], 0x4B);
-    EXPECT_EQ(r.image[125], 0x0F);
+    const std::vector<std::uint8_t> other = {0x55, 0xFF, 0x9C, 0xFF, 0x38, 0x0E, 0xD8, 0x4B, 0x0F, 0, 0xAA};
+    EXPECT_EQ(std::vector<std::uint8_t>(r.image.begin() + 117, r.image.begin() + 128), other);
     f.in.calibrationPending = false;
     r = BuildConfigurationImage(f.in);
     EXPECT_EQ(std::vector<std::uint8_t>(r.image.begin() + 117, r.image.begin() + 128), std::vector<std::uint8_t>(11, 0));

@@ -40,20 +40,20 @@ TEST(Readback, RfLevelAboveTypeNineInHalfDecibels) {
     a.at(1, 4) = 1;
     a.at(1, 3) = 0x7A;
     ReadbackResult r = decode(a);
-    EXPECT_EQ(r.label30Text, "RF Level:  122.0 dBuV");
-    EXPECT_EQ(r.gauge1Progress, 235);
-    EXPECT_EQ(decode(a, 1, true).label30Text, "RF Level:  13.3 dBm"); // 13.25: half away from zero
+    EXPECT_EQ(r.rfLevelText, "RF Level:  122.0 dBuV");
+    EXPECT_EQ(r.rfLevelBarValue, 235);
+    EXPECT_EQ(decode(a, 1, true).rfLevelText, "RF Level:  13.3 dBm"); // 13.25: half away from zero
     a.at(1, 3) = 0xFA;
     r = decode(a);
-    EXPECT_EQ(r.label30Text, "RF Level:  122.5 dBuV");
-    EXPECT_EQ(r.gauge1Progress, 240);
+    EXPECT_EQ(r.rfLevelText, "RF Level:  122.5 dBuV");
+    EXPECT_EQ(r.rfLevelBarValue, 240);
     a.at(1, 3) = 11;
     r = decode(a);
-    EXPECT_EQ(r.label30Text, "RF Level:  Error found!");
-    EXPECT_TRUE(r.gauge1AtMinimum);
-    EXPECT_EQ(r.gauge1Colour, 8447u);
-    EXPECT_EQ(r.memo2Lines[2], " RF Level Error\tCode: 11");
-    EXPECT_EQ(r.memo2Lines[3], " RF unlocked + RF Converter fault !");
+    EXPECT_EQ(r.rfLevelText, "RF Level:  Error found!");
+    EXPECT_TRUE(r.rfLevelBarAtMinimum);
+    EXPECT_EQ(r.rfLevelBar, RfLevelBar::Error);
+    EXPECT_EQ(r.serviceLines[2], " RF Level Error\tCode: 11");
+    EXPECT_EQ(r.serviceLines[3], " RF unlocked + RF Converter fault !");
 }
 
 TEST(Readback, RfLevelUpToTypeNineFromTheLogarithm) {
@@ -63,16 +63,16 @@ TEST(Readback, RfLevelUpToTypeNineFromTheLogarithm) {
     a.at(1, 2) = 55;
     a.at(1, 3) = 100; // X = 1000000 / 7500 = 133: 20 * ln(133) / 2.3 + 74 = 116.52
     ReadbackResult r = decode(a);
-    EXPECT_EQ(r.label30Text, "RF Level: 116.5 dBuV   (Code: 100)");
-    EXPECT_EQ(decode(a, 1, true).label30Text, "RF Level: 7.8 dBm   (Code: 100)");
+    EXPECT_EQ(r.rfLevelText, "RF Level: 116.5 dBuV   (Code: 100)");
+    EXPECT_EQ(decode(a, 1, true).rfLevelText, "RF Level: 7.8 dBm   (Code: 100)");
     EXPECT_EQ(r.memory0[Field::RfLevel], 55);
-    EXPECT_EQ(r.upDown2Position, 55);
-    EXPECT_EQ(r.gauge1Progress, 100);
+    EXPECT_EQ(r.rfLevelPosition, 55);
+    EXPECT_EQ(r.rfLevelBarValue, 100);
     a.at(1, 3) = 30;
-    EXPECT_EQ(decode(a).label30Text, "RF Level:   Low        (Code: 30)");
+    EXPECT_EQ(decode(a).rfLevelText, "RF Level:   Low        (Code: 30)");
     a.at(1, 4) = 0;
     r = decode(a);
-    EXPECT_EQ(r.label30Text, "RF Level:  Switched Off !");
+    EXPECT_EQ(r.rfLevelText, "RF Level:  Switched Off !");
     EXPECT_FALSE(r.rfOutputOn);
 }
 
@@ -88,7 +88,7 @@ TEST(Readback, TemperatureRoundingAndCap) {
     a.at(1, 1) = 150;
     const ReadbackResult r = decode(a);
     EXPECT_EQ(r.temperature, 100);
-    EXPECT_EQ(r.label32Text, "RF Module Temperature:   100 C");
+    EXPECT_EQ(r.temperatureText, "RF Module Temperature:   100 C");
 }
 
 TEST(Readback, SingleOrQuadLayoutAndModuleBlock) {
@@ -98,8 +98,7 @@ TEST(Readback, SingleOrQuadLayoutAndModuleBlock) {
     ReadbackResult r = decode(a, 3);
     EXPECT_TRUE(r.quad);
     EXPECT_EQ(r.module, 3);
-    EXPECT_EQ(r.panel15Text, "Type of QAM Modulator:  Quad");
-    EXPECT_EQ(r.panel15Colour, 9946314u);
+    EXPECT_EQ(r.modulatorCountText, "Type of QAM Modulator:  Quad");
     EXPECT_EQ(r.memory0[Field::IfFrequency], 36150);
     a.at(3, 125) = 11; // a single device: module 1 and its block from here on
     a.at(1, 125) = 11;
@@ -107,9 +106,27 @@ TEST(Readback, SingleOrQuadLayoutAndModuleBlock) {
     r = decode(a, 3);
     EXPECT_FALSE(r.quad);
     EXPECT_EQ(r.module, 1);
-    EXPECT_EQ(r.panel15Colour, 11914443u);
     EXPECT_EQ(r.memory0[Field::IfFrequency], 30000);
-    EXPECT_EQ(r.label45Text, "Frequency Band:   50 - 860 MHz");
+    EXPECT_EQ(r.bandText, "Frequency Band:   50 - 860 MHz");
+}
+
+TEST(Readback, CalibrationEchoWithinThePlatformsRanges) {
+    Answer a;
+    a.at(1, 125) = 9;
+    a.put(1, 118, {0xFF, 0xF6, 0x35, 0x06, 0x10, 0x5D, 0x32}); // -10 ppm, 13574, 4189 mV, "50 ohm"
+    CalibrationRecord echo = decode(a).calibration;
+    EXPECT_EQ(echo, (CalibrationRecord{-10, 13574, 4189, 1, 9}));
+
+    a.put(1, 118, {0xFF, 0x00, 0xFF, 0xFF, 0x11, 0x00, 0x4B}); // -256 ppm, level unsigned, 4352 mV
+    a.at(1, 125) = 200;                                         // no type: the next block's
+    a.at(2, 125) = 13;
+    echo = decode(a).calibration;
+    EXPECT_EQ(echo, (CalibrationRecord{-100, 65535, 4189, 0, 13}));
+
+    // An answer that ends before the echo reads as zero bytes: the slider minimum, no option.
+    Answer shortAnswer;
+    shortAnswer.bytes.resize(32 + 118);
+    EXPECT_EQ(decode(shortAnswer).calibration, (CalibrationRecord{0, 0, 3427, 0, 0}));
 }
 
 TEST(Readback, MissingModuleStopsTheDecode) {
@@ -131,7 +148,7 @@ TEST(Readback, FecCodesBecomeListPositions) {
         a.at(1, 6) = static_cast<std::uint8_t>(code);
         const ReadbackResult r = decode(a);
         EXPECT_EQ(r.memory0[Field::FecAndTsFlags], expected.first) << code;
-        EXPECT_EQ(r.comboBox7Index, expected.second) << code;
+        EXPECT_EQ(r.fecRow, expected.second) << code;
     }
 }
 
@@ -151,14 +168,14 @@ TEST(Readback, SymbolRateTsStateAndServiceLines) {
     a.at(1, 79) = 0xA5;
     const ReadbackResult r = decode(a);
     EXPECT_EQ(r.memory0[Field::SymbolRate], 0x2000000 + 6900);
-    EXPECT_EQ(r.comboBox4Text, " Auto  6875 kS/s");
-    EXPECT_EQ(r.comboBox4Tag, 6875);
+    EXPECT_EQ(r.symbolRateText, " Auto  6875 kS/s");
+    EXPECT_EQ(r.measuredSymbolRate, 6875);
     EXPECT_EQ(r.memory0[Field::FecAndTsFlags], 0x10000);
     EXPECT_TRUE(r.removerOff);
     EXPECT_EQ(r.tsInputLabelText, "TS Input: 204 Byte/Packet");
     EXPECT_EQ(r.inserterLabelText, "Null Packet Inserter Switched Off");
     const auto has = [&](const std::string& line) {
-        return std::find(r.memo2Lines.begin(), r.memo2Lines.end(), line) != r.memo2Lines.end();
+        return std::find(r.serviceLines.begin(), r.serviceLines.end(), line) != r.serviceLines.end();
     };
     EXPECT_TRUE(has(" TS Input \t\t204 Byte/P"));
     EXPECT_TRUE(has(" Measured SR \t6875 kS/s"));
@@ -167,10 +184,10 @@ TEST(Readback, SymbolRateTsStateAndServiceLines) {
     EXPECT_TRUE(has(" Address of I2C Error: \th1F"));
     EXPECT_TRUE(has(" RF Status:     10100101"));
     EXPECT_TRUE(has(" QAM PLL delta Sr (S/s): \t-1"));
-    EXPECT_EQ(r.calibration.scrollBar1Position, -5);
-    EXPECT_EQ(r.panel11Text, "Selected Memory:   M0");
+    EXPECT_EQ(r.calibration.referenceOscillatorPpm, -5);
+    EXPECT_EQ(r.memoryCaption, "Selected Memory:   M0");
     a.at(1, 24) = 0;
-    EXPECT_EQ(decode(a).comboBox4Text, " Man   6900 kS/s");
+    EXPECT_EQ(decode(a).symbolRateText, " Man   6900 kS/s");
 }
 
 TEST(Readback, StuffingDividerUsesLow32BitSignedProducts) {
@@ -183,7 +200,7 @@ TEST(Readback, StuffingDividerUsesLow32BitSignedProducts) {
     a.put(1, 85, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF});
     const ReadbackResult r = decode(a);
     EXPECT_EQ(r.memory0[Field::NcoFrequency], 0);
-    EXPECT_EQ(r.edit2Text, "   0 Hz");
+    EXPECT_EQ(r.ncoText, "   0 Hz");
 }
 
 TEST(Readback, HostileBytesStayInsideTheBlockAndLists) {
@@ -196,9 +213,9 @@ TEST(Readback, HostileBytesStayInsideTheBlockAndLists) {
     ReadbackResult r = decode(a);
     EXPECT_EQ(r.typeIndex, 7);
     EXPECT_EQ(r.memory0Comment.size(), 100u);
-    EXPECT_EQ(r.comboBox8Index, -1);
-    EXPECT_EQ(r.comboBox2Index, -1);
-    EXPECT_EQ(r.comboBox3Index, -1); // roll-off 3 has no item
+    EXPECT_EQ(r.interleavingRow, -1);
+    EXPECT_EQ(r.constellationRow, -1);
+    EXPECT_EQ(r.rollOffRow, -1); // roll-off 3 has no item
 
     std::fill(a.bytes.begin() + 32, a.bytes.end(), 0xFF);
     EXPECT_TRUE(decode(a, 4).moduleMissing);
@@ -206,7 +223,7 @@ TEST(Readback, HostileBytesStayInsideTheBlockAndLists) {
     r = decode(a);
     EXPECT_EQ(r.typeIndex, 13);
     EXPECT_EQ(r.memory0Comment.size(), 100u);
-    EXPECT_GE(r.memo2Lines.size(), 20u);
+    EXPECT_GE(r.serviceLines.size(), 20u);
 
     Answer shortAnswer;
     shortAnswer.bytes.resize(40);
@@ -273,7 +290,7 @@ TEST_P(RoundTripTest, WriterImageReadsBackAsTheSameSettings) {
     EXPECT_EQ(r.memory0Comment, "Channel \xE9 21");
     if (device::usesClockSynthesizer(type, pcr)) {
         EXPECT_EQ(back[Field::PllFrequency], *image.pllFrequency);
-        EXPECT_EQ(r.edit3Tag, *image.pllFrequency);
+        EXPECT_EQ(r.pllFrequency, *image.pllFrequency);
     } else {
         EXPECT_EQ(back[Field::NcoFrequency], m[Field::NcoFrequency]);
     }
@@ -283,10 +300,10 @@ TEST_P(RoundTripTest, WriterImageReadsBackAsTheSameSettings) {
     if (type == 9) {
         EXPECT_EQ(r.selectedMemoryRfLevel, 51);
     }
-    EXPECT_EQ(r.calibration.scrollBar1Position, -7);
-    EXPECT_EQ(r.calibration.button2Tag, 12000);
-    EXPECT_EQ(r.calibration.radioGroup1Index, 1);
-    EXPECT_EQ(r.calibration.comboBox1Index, type);
+    EXPECT_EQ(r.calibration.referenceOscillatorPpm, -7);
+    EXPECT_EQ(r.calibration.rfLevelCalibration, 12000);
+    EXPECT_EQ(r.calibration.outputOption, 1);
+    EXPECT_EQ(r.calibration.deviceType, type);
     EXPECT_DOUBLE_EQ(r.lastSavingTime, 45123.25);
 
     settings::SettingsSet applied = set;

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config::ReadbackInputs inputs;
     inputs.module = 1 + (data[0] & 3);
     inputs.dbmUnit = (data[0] & 4) != 0;
-    inputs.symbolRateBoxTag = (data[0] >> 3) & 3;
+    inputs.measuredSymbolRate = (data[0] >> 3) & 3;
     inputs.working = &working;
     inputs.answer = std::span(data + 1, size - 1);
     (void)link::checkReadback(inputs.answer);

@@ -153,11 +153,11 @@ TEST(WiresharkDissector, DecodesARealExchangeBetweenTervanectlAndTheSimulator) {
         EXPECT_EQ(firstOf(b, "qvnet.block.temperature"), std::to_string(d.temperature));
         EXPECT_EQ(firstOf(b, "qvnet.block.qam_locked"), d.qamLocked ? "1" : "0");
         EXPECT_EQ(firstOf(b, "qvnet.block.if_frequency"), std::to_string(d.memory0[Field::IfFrequency]));
-        if (d.edit2Tag) {
-            EXPECT_EQ(firstOf(b, "qvnet.block.nco_frequency"), std::to_string(*d.edit2Tag));
+        if (d.ncoFrequency) {
+            EXPECT_EQ(firstOf(b, "qvnet.block.nco_frequency"), std::to_string(*d.ncoFrequency));
         }
-        if (d.edit3Tag) {
-            EXPECT_EQ(firstOf(b, "qvnet.block.pll_frequency"), std::to_string(*d.edit3Tag));
+        if (d.pllFrequency) {
+            EXPECT_EQ(firstOf(b, "qvnet.block.pll_frequency"), std::to_string(*d.pllFrequency));
         }
         if (d.rfLevelDbuv) {
             EXPECT_EQ(firstOf(b, "qvnet.block.rf_level"), oneDecimal(*d.rfLevelDbuv) + " dBuV");

@@ -36,12 +36,11 @@ TEST(SampleAnalysis, ReportOfA188StreamWithPatAndNullPackets) {
         " Number of Packets\t759",     " Number of PATs \t3",       " TS Identifier \t4660",
         " ",                            " Null Packets \t76 pcs",    " Free Space \t10 %"};
     EXPECT_EQ(a.reportLines, expected);
-    EXPECT_EQ(a.label22, "Sample Date: \t01/02/2024 12:00:00");
-    EXPECT_EQ(a.label19, "Packet Format \t188 Byte/Packet");
-    EXPECT_EQ(a.label20, "Data Rate \t40000000 Bit/s");
-    EXPECT_EQ(a.label18, "Data Rate\t  5000000 Byte/s");
-    EXPECT_EQ(a.label41, "Input ASI Signal analyzed.");
-    EXPECT_EQ(a.panel8Colour, 0xB0D0D0);
+    EXPECT_EQ(a.sampleDateText, "Sample Date: \t01/02/2024 12:00:00");
+    EXPECT_EQ(a.packetFormatText, "Packet Format \t188 Byte/Packet");
+    EXPECT_EQ(a.bitRateText, "Data Rate \t40000000 Bit/s");
+    EXPECT_EQ(a.byteRateText, "Data Rate\t  5000000 Byte/s");
+    EXPECT_EQ(a.statusText, "Input ASI Signal analyzed.");
 
     EXPECT_EQ(table[8210].name.view(), "PAT");
     EXPECT_EQ(table[8210].values[3], 3);

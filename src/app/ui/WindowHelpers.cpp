@@ -1,6 +1,7 @@
 #include "app/ui/WindowHelpers.h"
 #include "app/ui/WindowColours.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 #include <QTextBlock>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 namespace tervane::app {
 
@@ -23,6 +25,30 @@ void setColor(QWidget* widget, std::uint32_t bgr) {
     widget->setAutoFillBackground(true);
     widget->setProperty("colorBgr", QVariant::fromValue<qint64>(bgr));
 }
+
+void selectRowOrNone(QComboBox* combo, int row) {
+    combo->setCurrentIndex(row >= 0 && row < combo->count() ? row : -1);
+}
+
+void setEditTextMakingEditable(QComboBox* combo, const QString& text) {
+    if (!combo->isEditable()) combo->setEditable(true);
+    combo->setEditText(text);
+}
+
+void setEditTextIfEditable(QComboBox* combo, const QString& text) {
+    if (combo->isEditable()) combo->setEditText(text);
+}
+
+void setEditTextOrSelectItem(QComboBox* combo, const QString& text) {
+    if (combo->isEditable()) combo->setEditText(text);
+    else combo->setCurrentText(text);
+}
+
+void setGaugeProgress(QProgressBar* gauge, int value) {
+    gauge->setValue(std::clamp(value, gauge->minimum(), gauge->maximum()));
+}
+
+void setGaugeToMinimum(QProgressBar* gauge) { gauge->setValue(gauge->minimum()); }
 
 std::int64_t colorOf(const QWidget* widget) {
     const QVariant v = widget->property("colorBgr");

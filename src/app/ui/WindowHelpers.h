@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers shared by the windows: colours written 0xBBGGRR, memo lines, the conversion
-// of core texts and the long time format.
+// Small helpers shared by the windows: colours written 0xBBGGRR, combo boxes, gauges, memo
+// lines, the conversion of core texts and the long time format.
 
 #include <QColor>
 #include <QString>
@@ -13,6 +13,7 @@ class QLabel;
 class QPlainTextEdit;
 class QTime;
 class QProgressBar;
+class QComboBox;
 
 namespace tervane::app {
 
@@ -28,6 +29,20 @@ std::int64_t colorOf(const QWidget* widget);
 // Gauge bar colour, 0xBBGGRR.
 void setBarColor(QProgressBar* gauge, std::uint32_t bgr);
 std::int64_t barColorOf(const QProgressBar* gauge);
+
+// Combo boxes. A row outside the list leaves the combo without a selection.
+void selectRowOrNone(QComboBox* combo, int row);
+// The typed boxes (RF frequency, symbol rate, IF) take free text in both modes: a box that
+// is still a plain list is made editable first.
+void setEditTextMakingEditable(QComboBox* combo, const QString& text);
+// Free text into a box only while it is editable; a plain list is left as it is.
+void setEditTextIfEditable(QComboBox* combo, const QString& text);
+// Free text while editable; a plain list selects the item with that text instead.
+void setEditTextOrSelectItem(QComboBox* combo, const QString& text);
+
+// Gauge progress limited to the gauge's range, as the gauges of the window take it.
+void setGaugeProgress(QProgressBar* gauge, int value);
+void setGaugeToMinimum(QProgressBar* gauge);
 
 // The single/quad caption (Panel15): its text and colour.
 void showModulatorCount(QLabel* caption, bool quad);

@@ -3,6 +3,7 @@
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowHelpers.h"
 #include "app/ui/WindowState.h"
+#include "config/ConfigurationImage.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,8 +23,6 @@ namespace {
 
 constexpr int kConfirmOffsetX = 285;
 constexpr int kConfirmOffsetY = 323;
-constexpr const char* kCalibrationCaption = "Calibration";
-constexpr std::size_t kModuleBlockSize = 250;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w) {
     auto* l = new QLabel(text, parent);
@@ -175,35 +174,6 @@ void TFormCal::setOptionIndex(int index) {
     if (index >= 0 && index < kOptionCount) optionButtons[index]->setChecked(true);
 }
 
-CalibrationRecord TFormCal::record() const {
-    CalibrationRecord r;
-    r.correctionPpm = ScrollBar1->value();
-    r.rfLevelCalibration = m_formQ.state().rfLevelCalibration;
-    r.voltageMv = ScrollBar3->value();
-    r.option = optionIndex();
-    r.deviceType = ComboBox1->currentIndex();
-    return r;
-}
-
-void TFormCal::showDeviceValues(const CalibrationRecord& values) {
-    setPending(0);
-    ScrollBar1->setValue(values.correctionPpm);
-    m_formQ.state().rfLevelCalibration = values.rfLevelCalibration;
-    ScrollBar3->setValue(values.voltageMv);
-    setOptionIndex(values.option == kOption50Ohm ? kOption50Ohm : kOptionStandard);
-    if (values.deviceType >= 0 && values.deviceType < kCalibrationDeviceTypeCount)
-        ComboBox1->setCurrentIndex(values.deviceType);
-    setPending(0);
-}
-
-std::optional<CalibrationRecord> TFormCal::takePendingRecord() {
-    std::optional<CalibrationRecord> out;
-    if (pending() > 0) out = record();
-    setPending(0);
-    m_formQ.Button4->setText(kCalibrationCaption);
-    return out;
-}
-
 void TFormCal::markChangedIfVisible() {
     if (isVisible()) setPending(1);
 }
@@ -225,7 +195,7 @@ void TFormCal::VoltageCalibration_toloka() {
 void TFormCal::RFLevelCalibration_gomb() {
     app::WindowState& state = m_formQ.state();
     const int module = std::clamp(state.currentModule, 1, 4);
-    const std::size_t offset = static_cast<std::size_t>(module - 1) * kModuleBlockSize + kRfLevelCodeOffset;
+    const std::size_t offset = static_cast<std::size_t>(module - 1) * config::kModuleBlockSize + config::block::kMeasuredRfLevel;
     state.rfLevelCalibration = rfLevelCalibrationFromCode(state.lastReadback[offset]);
     markChangedIfVisible();
 }
@@ -236,7 +206,7 @@ void TFormCal::ComboBox1Click() { markChangedIfVisible(); }
 
 void TFormCal::CloseCalibration_Gomb() {
     m_formQ.Button4->setText(pending() > 0 ? QStringLiteral("You can load new Calibration")
-                                           : QString::fromLatin1(kCalibrationCaption));
+                                           : QString::fromLatin1(config::kCalibrationCaption));
     m_formQ.setEnabled(true);
     hide();
 }

@@ -2,14 +2,14 @@
 // The calibration platform. Its controls hold the calibration record that the image writer
 // carries to the device: oscillator correction, voltage reference, output option and device
 // type; the RF level calibration value and the calibration-pending flag live in the main
-// window's state. The flag is set by an edit made while the platform is visible and cleared
-// by every read-back and by the image writer once it has written the record.
+// window's state. The flag is set by an edit made while the platform is visible; the
+// read-back decode clears it and sets the controls from the device's echo, and the image
+// writer clears it once it has written the record.
 
 #include "calibration/CalibrationValues.h"
 
 #include <QDialog>
 #include <functional>
-#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -55,15 +55,6 @@ public:
     // The output option index (RadioGroup1.ItemIndex), -1 when none.
     int optionIndex() const;
     void setOptionIndex(int index);
-
-    // The record as the controls hold it now.
-    CalibrationRecord record() const;
-    // The read-back echo: sets every control (the slider handlers update the labels) and
-    // leaves the pending flag cleared. deviceType < 0 leaves the device-type list as it is.
-    void showDeviceValues(const CalibrationRecord& values);
-    // For the image writer: the record when calibration is pending, else nullopt. In both
-    // cases the flag is cleared and the main window's Button4 reads "Calibration" again.
-    std::optional<CalibrationRecord> takePendingRecord();
 
     // The opening question; replaceable so tests can answer it. True means Yes.
     std::function<bool()> confirmOpen;

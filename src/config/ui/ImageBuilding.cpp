@@ -3,12 +3,12 @@
 
 #include "app/ui/Forms.h"
 #include "app/ui/WindowState.h"
+#include "app/ui/WindowColours.h"
 #include "app/ui/WindowHelpers.h"
 #include "calibration/ui/TFormCal.h"
 #include "common/OleDateTime.h"
 #include "config/ConfigurationImage.h"
 #include "config/ParameterArithmetic.h"
-#include "config/ui/ComboText.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -58,22 +58,22 @@ void TFormQ::BuildConfigurationImage() {
     state().programImage = result.image;
     result.applyTo(working);
 
-    if (result.rfBoxText) {
-        config::setComboText(ComboBox1, qs(*result.rfBoxText));
-        setColor(ComboBox1, config::kColourEnteredField);
+    if (result.rfFrequencyText) {
+        setEditTextMakingEditable(ComboBox1, qs(*result.rfFrequencyText));
+        setColor(ComboBox1, colour::kFieldEntered);
     }
     // The stored frequency is now the rounded one; the band check colours the box from it,
     // or from what was typed when the box text was taken.
     CheckRfBand();
-    if (result.rfBoxText) setColor(ComboBox1, result.band.rfBoxColour);
-    if (result.edit3) {
-        state().pllHz = result.edit3->tag;
-        Edit3->setText(qs(result.edit3->text));
-        setColor(Edit3, result.edit3->colour);
+    if (result.rfFrequencyText) setColor(ComboBox1, colour::rfBoxColour(result.band.verdict));
+    if (result.pll) {
+        state().pllHz = result.pll->frequency;
+        Edit3->setText(qs(result.pll->text));
+        setColor(Edit3, colour::kField);
     }
     if (result.storeRequestCleared) state().storeRequested = false;
     if (result.calibrationPendingCleared && windows().FormCal) state().calibrationPending = false;
-    Button4->setText(qs(result.button4Caption));
+    Button4->setText(qs(result.calibrationCaption));
 }
 
 void TFormQ::CheckRfBand() {
@@ -81,8 +81,8 @@ void TFormQ::CheckRfBand() {
     const std::int32_t rf =
         working.table.value(state().currentModule, settings::Field::RfFrequency, working.selected(state().currentModule));
     const config::BandCheck band = config::CheckRfBand(rf, state().typeRow);
-    setColor(ComboBox1, band.rfBoxColour);
-    setColor(ComboBox10, band.typeSelectorColour);
+    setColor(ComboBox1, colour::rfBoxColour(band.verdict));
+    setColor(ComboBox10, colour::kField);
 }
 
 } // namespace tervane::app

@@ -13,7 +13,6 @@
 #include "common/OleDateTime.h"
 #include "config/ConfigurationImage.h"
 #include "config/Readback.h"
-#include "config/ui/ComboText.h"
 #include "link/ui/TFormRA.h"
 
 #include <QAction>
@@ -82,15 +81,15 @@ void TFormQ::DecodeReadback() {
     in.module = state().currentModule;
     in.working = &working;
     in.dbmUnit = SpeedButton22->isChecked();
-    in.symbolRateBoxTag = state().measuredSymbolRate;
+    in.measuredSymbolRate = state().measuredSymbolRate;
     const config::ReadbackResult r = config::DecodeReadback(in);
 
     // Step 1: the list's head, the captions, the image copy, no calibration pending.
     memoClear(Memo2);
-    memoAdd(Memo2, qs(r.memo2Lines.at(0)));
-    memoAdd(Memo2, qs(r.memo2Lines.at(1)));
+    memoAdd(Memo2, qs(r.serviceLines.at(0)));
+    memoAdd(Memo2, qs(r.serviceLines.at(1)));
     Panel11->setText(QStringLiteral("Memory 0: Readback Data"));
-    Label41->setText(qs(r.label41Text));
+    Label41->setText(qs(r.statusText));
     state().lastReadback.fill(0);
     if (answer.size() > config::kReadbackHeaderSize)
         std::copy_n(answer.begin() + config::kReadbackHeaderSize,
@@ -107,12 +106,12 @@ void TFormQ::DecodeReadback() {
     }
 
     state().pcrVariant = r.pcrVariant;                                              // step 3
-    config::setComboRow(ComboBox10, r.typeIndex);
+    selectRowOrNone(ComboBox10, r.typeIndex);
     state().typeRow = r.typeIndex;
-    if (cal) config::setComboRow(cal->ComboBox1, r.calibration.comboBox1Index);
+    if (cal) selectRowOrNone(cal->ComboBox1, r.calibration.deviceType);
     selectTypeRow(r.typeIndex);
     // The adaptation may leave rows without a View item unselected; the device's type stands.
-    config::setComboRow(ComboBox10, r.typeIndex);
+    selectRowOrNone(ComboBox10, r.typeIndex);
     state().typeRow = r.typeIndex;
     // The module selector may have brought back the module remembered for quad types; the
     // display and the editors belong to the decoded module, so it is made current first.
@@ -122,36 +121,36 @@ void TFormQ::DecodeReadback() {
     showMemory();
     r.applyTo(working);
 
-    Label45->setText(qs(r.label45Text));                                    // step 4
+    Label45->setText(qs(r.bandText));                                    // step 4
 
     showModulatorCount(Panel15, r.quad);                                    // step 5
     for (QToolButton* b : moduleButtons) b->setEnabled(r.moduleButtonsEnabled);
 
-    Label32->setText(qs(r.label32Text));                                    // step 6
-    config::setGaugeProgress(Gauge2, r.gauge2Progress);
+    Label32->setText(qs(r.temperatureText));                                    // step 6
+    setGaugeProgress(Gauge2, r.temperatureBar);
 
-    if (r.upDown2Position) {                                                // steps 7 to 9
+    if (r.rfLevelPosition) {                                                // steps 7 to 9
         // Set as the program does, not as a click: the level step would store the position.
         const QSignalBlocker block(UpDown2);
-        UpDown2->setValue(*r.upDown2Position);
+        UpDown2->setValue(*r.rfLevelPosition);
     }
-    Label30->setText(qs(r.label30Text));
-    setBarColor(Gauge1, r.gauge1Colour);
-    if (r.gauge1AtMinimum) config::setGaugeToMinimum(Gauge1);
-    else config::setGaugeProgress(Gauge1, r.gauge1Progress);
+    Label30->setText(qs(r.rfLevelText));
+    setBarColor(Gauge1, colour::rfLevelBarColour(r.rfLevelBar));
+    if (r.rfLevelBarAtMinimum) setGaugeToMinimum(Gauge1);
+    else setGaugeProgress(Gauge1, r.rfLevelBarValue);
     rfOutputGroup->setDown(r.rfOutputOn ? SpeedButton12 : SpeedButton20);
 
-    config::setComboRow(ComboBox2, r.comboBox2Index);                       // step 10
-    config::setComboRow(ComboBox3, r.comboBox3Index);
-    config::setComboRow(ComboBox7, r.comboBox7Index);
-    config::setComboRow(ComboBox8, r.comboBox8Index);
-    config::setComboRow(ComboBox6, r.comboBox6Index);
-    config::setComboRow(ComboBox9, r.comboBox9Index);
+    selectRowOrNone(ComboBox2, r.constellationRow);                       // step 10
+    selectRowOrNone(ComboBox3, r.rollOffRow);
+    selectRowOrNone(ComboBox7, r.fecRow);
+    selectRowOrNone(ComboBox8, r.interleavingRow);
+    selectRowOrNone(ComboBox6, r.spectrumRow);
+    selectRowOrNone(ComboBox9, r.deburstFifoRow);
     Label33->setText(qs(r.qamLockText));
-    setColor(Label33, r.qamLockColour);
+    setColor(Label33, r.qamLocked ? colour::kQamLocked : colour::kQamUnlocked);
 
-    config::setComboText(ComboBox4, qs(r.comboBox4Text));                   // step 11
-    state().measuredSymbolRate = r.comboBox4Tag;
+    setEditTextMakingEditable(ComboBox4, qs(r.symbolRateText));                   // step 11
+    state().measuredSymbolRate = r.measuredSymbolRate;
 
     inserterGroup->setDown(r.inserterOn ? SpeedButton10 : SpeedButton11);   // step 12
     removerGroup->setDown(r.removerOff ? SpeedButton9 : SpeedButton8);
@@ -164,37 +163,37 @@ void TFormQ::DecodeReadback() {
         // Only an error is marked; a known state takes the colour of the panel behind it.
         const std::int64_t panel = colorOf(Panel1);
         const std::uint32_t colour =
-            r.tsLabelsColour ? *r.tsLabelsColour : static_cast<std::uint32_t>(panel < 0 ? colour::kField : panel);
+            r.tsInputError ? colour::kTsInputError : static_cast<std::uint32_t>(panel < 0 ? colour::kField : panel);
         setColor(Label26, colour);
         setColor(Label27, colour);
     }
 
-    config::setComboText(ComboBox5, qs(r.comboBox5Text));                   // steps 13 to 15
-    config::setComboText(ComboBox1, qs(r.comboBox1Text));
+    setEditTextMakingEditable(ComboBox5, qs(r.ifFrequencyText));                   // steps 13 to 15
+    setEditTextMakingEditable(ComboBox1, qs(r.rfFrequencyText));
     CheckRfBand();
 
-    if (r.edit2Tag) {                                                       // NCO or PLL
-        state().ncoHz = *r.edit2Tag;
-        Edit2->setText(qs(*r.edit2Text));
+    if (r.ncoFrequency) {                                                       // NCO or PLL
+        state().ncoHz = *r.ncoFrequency;
+        Edit2->setText(qs(*r.ncoText));
     }
-    if (r.edit3Tag) {
-        state().pllHz = *r.edit3Tag;
-        Edit3->setText(qs(*r.edit3Text));
+    if (r.pllFrequency) {
+        state().pllHz = *r.pllFrequency;
+        Edit3->setText(qs(*r.pllText));
     }
 
     if (cal) {                                                              // calibration echo
-        cal->ScrollBar1->setValue(r.calibration.scrollBar1Position);
-        state().rfLevelCalibration = r.calibration.button2Tag;
-        cal->ScrollBar3->setValue(r.calibration.scrollBar3Position);
-        cal->setOptionIndex(r.calibration.radioGroup1Index);
+        cal->ScrollBar1->setValue(r.calibration.referenceOscillatorPpm);
+        state().rfLevelCalibration = r.calibration.rfLevelCalibration;
+        cal->ScrollBar3->setValue(r.calibration.voltageReference);
+        cal->setOptionIndex(r.calibration.outputOption);
     }
 
-    QStringList service = toLines(r.memo2Lines);                            // step 16
+    QStringList service = toLines(r.serviceLines);                            // step 16
     service.removeFirst();
     service.removeFirst();
     if (!service.isEmpty()) service.last() = lastSavingText(r.lastSavingTime);
     memoAddLines(Memo2, service);
-    Panel11->setText(qs(r.panel11Text));
+    Panel11->setText(qs(r.memoryCaption));
     if (cal) cal->setPending(0);
 }
 

@@ -70,11 +70,6 @@ void showModuleCount(TFormQ& form, bool quad) {
         b->setEnabled(quad);
 }
 
-void setTypeComboText(QComboBox* combo, const QString& text) {
-    if (combo->isEditable()) combo->setEditText(text);
-    else combo->setCurrentText(text);
-}
-
 // Adapts the window to the device a status reply reports.
 void showStatusReply(TFormQ& form, const link::StatusReply& reply) {
     const int type = reply.typeCode;
@@ -86,7 +81,7 @@ void showStatusReply(TFormQ& form, const link::StatusReply& reply) {
     form.state().lastTypeCode = type;
 
     if (const std::optional<int> row = device::rowForTypeCode(type)) {
-        setTypeComboText(form.ComboBox10, QStringLiteral("  QV-%1").arg(type));
+        setEditTextOrSelectItem(form.ComboBox10, QStringLiteral("  QV-%1").arg(type));
         showModuleCount(form, device::isQuadCode(reply.typeCode));
         form.ComboBox10->setCurrentIndex(*row);
         form.state().typeRow = *row;

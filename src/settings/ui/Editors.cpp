@@ -68,15 +68,6 @@ void fillItems(QComboBox* combo, const std::vector<std::string>& items) {
     for (const std::string& item : items) combo->addItem(qs(item));
 }
 
-// Selects the item at a stored position; a position without an item selects none.
-void selectItem(QComboBox* combo, std::int32_t position) {
-    combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : -1);
-}
-
-void setComboText(QComboBox* combo, const QString& text) {
-    if (combo->isEditable()) combo->setEditText(text);
-}
-
 QComboBox* comboOfLineEdit(TFormQ& f, QObject* control) {
     for (QComboBox* c : {f.ComboBox1, f.ComboBox4, f.ComboBox5})
         if (c == control || (c->lineEdit() && c->lineEdit() == control)) return c;
@@ -125,34 +116,34 @@ void typedRfFrequency(TFormQ& f, bool enter) {
         return;
     }
     if (!enter) {
-        setColor(f.ComboBox1, settings::kFieldTypingColour);
+        setColor(f.ComboBox1, colour::kFieldTyping);
         return;
     }
-    setColor(f.ComboBox1, settings::kFieldEnteredColour);
+    setColor(f.ComboBox1, colour::kFieldEntered);
     const config::RfFrequencyText typed = config::normalizeRfFrequencyText(f.ComboBox1->currentText().toStdString());
-    setComboText(f.ComboBox1, qs(typed.displayText));
+    setEditTextIfEditable(f.ComboBox1, qs(typed.displayText));
     setField(f, Field::RfFrequency, typed.rfFrequency);
     f.CheckRfBand();
 }
 
 void typedComment(TFormQ& f, bool enter) {
     if (!enter) {
-        setColor(f.Edit1, settings::kFieldTypingColour);
+        setColor(f.Edit1, colour::kFieldTyping);
         return;
     }
     const std::string text = settings::cutComment(common::utf8ToWindows1252(f.Edit1->text().toStdString()));
     f.state().store.working().comments.setComment(f.state().currentModule, selectedMemory(f), text);
-    setColor(f.Edit1, settings::kFieldEnteredColour);
+    setColor(f.Edit1, colour::kFieldEntered);
 }
 
 void typedSymbolRate(TFormQ& f, bool enter) {
     if (!enter) {
-        setColor(f.ComboBox4, settings::kFieldTypingColour);
+        setColor(f.ComboBox4, colour::kFieldTyping);
         return;
     }
-    setColor(f.ComboBox4, settings::kFieldNormalColour);
+    setColor(f.ComboBox4, colour::kField);
     const std::int32_t rate = settings::clampSymbolRate(parse(f.ComboBox4->currentText())).value;
-    setComboText(f.ComboBox4, qs(settings::symbolRateText(rate)));
+    setEditTextIfEditable(f.ComboBox4, qs(settings::symbolRateText(rate)));
     const bool autoSelected = f.ComboBox4->currentIndex() == settings::kSymbolRateItemAuto;
     const std::int32_t stored = settings::typedSymbolRate(rate, autoSelected);
     setField(f, Field::SymbolRate, stored);
@@ -162,15 +153,15 @@ void typedSymbolRate(TFormQ& f, bool enter) {
 
 // The IF box's text: substituted when out of range, shown back and stored.
 void storeIfFromBox(TFormQ& f) {
-    setColor(f.ComboBox5, settings::kFieldEnteredColour);
+    setColor(f.ComboBox5, colour::kFieldEntered);
     const std::int32_t ifKHz = settings::substituteIfFrequency(parse(f.ComboBox5->currentText())).value;
-    setComboText(f.ComboBox5, qs(settings::ifFrequencyText(ifKHz)));
+    setEditTextIfEditable(f.ComboBox5, qs(settings::ifFrequencyText(ifKHz)));
     setField(f, Field::IfFrequency, ifKHz);
 }
 
 // The NCO edit's text: clamped, shown back, kept in the window state and stored; returns the value.
 std::int32_t storeNcoFromEdit(TFormQ& f) {
-    setColor(f.Edit2, settings::kFieldNormalColour);
+    setColor(f.Edit2, colour::kField);
     const std::int32_t hz = settings::clampNcoFrequency(parse(f.Edit2->text())).value;
     f.Edit2->setText(qs(settings::hertzText(hz)));
     f.state().ncoHz = hz;
@@ -180,7 +171,7 @@ std::int32_t storeNcoFromEdit(TFormQ& f) {
 
 void typedIfFrequency(TFormQ& f, bool enter) {
     if (!enter) {
-        setColor(f.ComboBox5, settings::kFieldTypingColour);
+        setColor(f.ComboBox5, colour::kFieldTyping);
         return;
     }
     storeIfFromBox(f);
@@ -193,7 +184,7 @@ void showFrequencyHelp(TFormQ& f, std::vector<std::string> lines, std::int64_t h
 
 void typedNco(TFormQ& f, bool enter) {
     if (!enter) {
-        setColor(f.Edit2, settings::kFieldTypingColour);
+        setColor(f.Edit2, colour::kFieldTyping);
         return;
     }
     const std::int32_t hz = storeNcoFromEdit(f);
@@ -202,10 +193,10 @@ void typedNco(TFormQ& f, bool enter) {
 
 void typedPll(TFormQ& f, bool enter) {
     if (!enter) {
-        setColor(f.Edit3, settings::kFieldTypingColour);
+        setColor(f.Edit3, colour::kFieldTyping);
         return;
     }
-    setColor(f.Edit3, settings::kFieldNormalColour);
+    setColor(f.Edit3, colour::kField);
     const std::int32_t requested = settings::clampNcoFrequency(parse(f.Edit3->text())).value;
     const std::optional<std::int64_t> found = config::ReachedClockSynthesizerFrequency(requested);
     if (!found) f.Label41->setText(settings::kPllErrorMessage);
@@ -223,19 +214,19 @@ void TFormQ::showMemory() {
     const int memory = selectedMemory(*this);
     const settings::SettingsMemory m = state().store.working().table.memory(module, memory);
 
-    setColor(Edit1, settings::kFieldNormalColour);
+    setColor(Edit1, colour::kField);
     Edit1->setText(qs(common::windows1252ToUtf8(state().store.working().comments.comment(module, memory))));
 
     fillItems(ComboBox5, settings::ifItems(m[Field::IfFrequency], false));
     ComboBox5->setCurrentIndex(1);
 
-    selectItem(ComboBox2, m[Field::Constellation]);
-    selectItem(ComboBox3, m[Field::RollOff]);
-    selectItem(ComboBox6, m[Field::Spectrum]);
+    selectRowOrNone(ComboBox2, m[Field::Constellation]);
+    selectRowOrNone(ComboBox3, m[Field::RollOff]);
+    selectRowOrNone(ComboBox6, m[Field::Spectrum]);
 
     const settings::SymbolRateShown rate = settings::showSymbolRate(m[Field::SymbolRate]);
     ComboBox4->setCurrentIndex(rate.item);
-    setComboText(ComboBox4, qs(rate.text));
+    setEditTextIfEditable(ComboBox4, qs(rate.text));
 
     {
         const QSignalBlocker block(UpDown2);
@@ -243,15 +234,15 @@ void TFormQ::showMemory() {
     }
     showRfLevel(*this, UpDown2->value());
 
-    selectItem(ComboBox8, m[Field::Interleaving]);
-    selectItem(ComboBox7, m[Field::FecAndTsFlags] & settings::kFecMask);
+    selectRowOrNone(ComboBox8, m[Field::Interleaving]);
+    selectRowOrNone(ComboBox7, m[Field::FecAndTsFlags] & settings::kFecMask);
 
     inserterGroup->setAllowAllUp(false);
     inserterGroup->setDown((m[Field::FecAndTsFlags] & settings::kInserterOnFlag) ? SpeedButton10 : SpeedButton11);
     removerGroup->setAllowAllUp(false);
     removerGroup->setDown((m[Field::FecAndTsFlags] & settings::kRemoverOffFlag) ? SpeedButton9 : SpeedButton8);
 
-    selectItem(ComboBox9, m[Field::DeburstFifo] & settings::kDeburstMask);
+    selectRowOrNone(ComboBox9, m[Field::DeburstFifo] & settings::kDeburstMask);
 
     state().ncoHz = m[Field::NcoFrequency];
     Edit2->setText(qs(settings::hertzText(m[Field::NcoFrequency])));
@@ -261,8 +252,8 @@ void TFormQ::showMemory() {
     Panel11->setText(qs(settings::selectedMemoryText(memory)));
     setColor(Panel11, channelTableInUse(*this) ? kMemoryPanelChannelColour : kMemoryPanelUserColour);
 
-    setColor(ComboBox1, settings::kFieldNormalColour);
-    setComboText(ComboBox1, rfText(*this, memory));
+    setColor(ComboBox1, colour::kField);
+    setEditTextIfEditable(ComboBox1, rfText(*this, memory));
 
     showRfSection(*this);
     ViewSinfoButton->setVisible(device::showsServiceInformation(state().typeRow));
@@ -273,17 +264,17 @@ void TFormQ::buildMemoryList() {
     const QString shown = ComboBox1->currentText();
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
-    setColor(ComboBox1, settings::kFieldNormalColour);
+    setColor(ComboBox1, colour::kField);
     for (int memory = 0; memory < settings::kMemoryCount; ++memory) ComboBox1->addItem(rfText(*this, memory));
     // The list opens at the selected memory; the field keeps what it showed until a pick.
     ComboBox1->setCurrentIndex(selectedMemory(*this));
-    setComboText(ComboBox1, shown);
+    setEditTextIfEditable(ComboBox1, shown);
 }
 
 void TFormQ::ComboBox1Click(int index) {
     if (index < 0 || index >= settings::kMemoryCount) return;
     state().store.working().selectedMemory[static_cast<std::size_t>(state().currentModule - 1)] = index;
-    setColor(ComboBox1, settings::kFieldNormalColour);
+    setColor(ComboBox1, colour::kField);
     showLines(Memo1, settings::memorySelectedHelp(index));
     showMemory();
 }
@@ -345,10 +336,10 @@ void TFormQ::comboDroppedDown(QComboBox* combo) {
     const QString shown = combo->currentText();
     const int index = combo->currentIndex();
     if (combo == ComboBox4) {
-        setColor(ComboBox4, settings::kFieldEnteredColour);
+        setColor(ComboBox4, colour::kFieldEntered);
         fillItems(ComboBox4, settings::symbolRateItems(field(*this, Field::SymbolRate)));
     } else if (combo == ComboBox5) {
-        setColor(ComboBox5, settings::kFieldNormalColour);
+        setColor(ComboBox5, colour::kField);
         fillItems(ComboBox5, settings::ifItems(field(*this, Field::IfFrequency), true));
     } else {
         return;
@@ -356,7 +347,7 @@ void TFormQ::comboDroppedDown(QComboBox* combo) {
     // Rebuilding keeps the selection and the shown text.
     const QSignalBlocker block(combo);
     combo->setCurrentIndex(index < combo->count() ? index : -1);
-    setComboText(combo, shown);
+    setEditTextIfEditable(combo, shown);
 }
 
 } // namespace tervane::app

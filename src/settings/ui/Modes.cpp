@@ -66,7 +66,7 @@ void enterProgrammingMode(TFormQ& f) {
     setColor(f.Panel5, kModePanelColour);
     f.Panel5->clear();
     f.Label5->setText("Programming Mode");
-    setColor(f.ComboBox10, f.state().typeRow < 0 ? kTypeUnknownColour : settings::kFieldNormalColour);
+    setColor(f.ComboBox10, f.state().typeRow < 0 ? kTypeUnknownColour : colour::kField);
 
     f.showMemory();
     f.state().parameterStoringEnabled = true;

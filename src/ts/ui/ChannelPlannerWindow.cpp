@@ -3,6 +3,7 @@
 #include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
+#include "app/ui/WindowColours.h"
 #include "app/ui/WindowHelpers.h"
 #include "config/ConfigurationImage.h"
 #include "device/DeviceCatalogue.h"
@@ -26,9 +27,6 @@ namespace tervane::ts::ui {
 namespace {
 
 constexpr int kColumnCount = 8;
-constexpr std::uint32_t kColourWithHeadroom = 0xC8F0C8; // 0xBBGGRR, as the window's colours
-constexpr std::uint32_t kColourTight = 0xB0F0F8;
-constexpr std::uint32_t kColourDoesNotFit = 0xD0D0F8;
 
 QColor colourOf(std::uint32_t bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
@@ -161,9 +159,9 @@ void ChannelPlannerWindow::fillTable() {
                                    row.inserterOn ? QString::number(row.ncoFrequencyHz) : QStringLiteral("-"),
                                    row.removerRequired ? QStringLiteral("must be on") : QStringLiteral("-"),
                                    QStringLiteral("0x%1").arg(row.symbolRateWord, 6, 16, QLatin1Char('0')).toUpper().replace("0X", "0x")};
-        const std::uint32_t colour = row.verdict == PlanVerdict::FitsWithHeadroom ? kColourWithHeadroom
-                                     : row.verdict == PlanVerdict::FitsTight      ? kColourTight
-                                                                                  : kColourDoesNotFit;
+        const std::uint32_t colour = row.verdict == PlanVerdict::FitsWithHeadroom ? app::colour::kPlanWithHeadroom
+                                     : row.verdict == PlanVerdict::FitsTight      ? app::colour::kPlanTight
+                                                                                  : app::colour::kPlanDoesNotFit;
         for (int c = 0; c < kColumnCount; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setBackground(colourOf(colour));

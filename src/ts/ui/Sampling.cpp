@@ -2,6 +2,7 @@
 #include "app/ui/Forms.h"
 #include "app/ui/WindowState.h"
 #include "app/ui/TFormQ.h"
+#include "app/ui/WindowColours.h"
 #include "app/ui/WindowHelpers.h"
 #include "link/Datagrams.h"
 #include "link/RivuletBinding.h"
@@ -47,7 +48,7 @@ ts::SampleDateTime currentDateTime() {
 
 void failRun(TFormQ& q, const std::string& message) {
     q.Label41->setText(qs(message));
-    setColor(q.Panel8, ts::kColourSamplingFailed);
+    setColor(q.Panel8, colour::kSamplingFailed);
 }
 
 // Asks the device for its stream, drains the receiver library, stops the device and shows
@@ -114,12 +115,12 @@ void samplingRun(TFormQ& q) {
                 ra->trailerStream.begin());
 
     showLines(q.Memo1, analysis.reportLines);
-    q.Label22->setText(qs(analysis.label22));
-    q.Label19->setText(qs(analysis.label19));
-    q.Label20->setText(qs(analysis.label20));
-    q.Label18->setText(qs(analysis.label18));
-    q.Label41->setText(qs(analysis.label41));
-    setColor(q.Panel8, static_cast<std::uint32_t>(analysis.panel8Colour));
+    q.Label22->setText(qs(analysis.sampleDateText));
+    q.Label19->setText(qs(analysis.packetFormatText));
+    q.Label20->setText(qs(analysis.bitRateText));
+    q.Label18->setText(qs(analysis.byteRateText));
+    q.Label41->setText(qs(analysis.statusText));
+    setColor(q.Panel8, colour::kSampleAnalyzed);
 }
 
 // The module the estimate reads: the last of QAM 2..4 that is down, else module 1.
@@ -138,7 +139,7 @@ void TFormQ::TStest_gomb() {
     Button10->setEnabled(true);
     Label41->setText(qs(ts::kSamplingStarted));
     UpDown_IP_Address_Lepteto();
-    setColor(Panel8, ts::kColourSampling);
+    setColor(Panel8, colour::kSampling);
     memoClear(Memo1);
     memoAddLines(Memo1, {qs(ts::kReportTitle), qs(ts::kReportRule)});
     repaint();

@@ -6,7 +6,6 @@
 #include "common/ByteReader.h"
 #include "common/OleDateTime.h"
 #include "config/ConfigurationImage.h"
-#include "config/ui/ComboText.h"
 #include "support/FormsFixture.h"
 #include "support/RfWord.h"
 
@@ -71,7 +70,7 @@ TEST_F(ImageWindowTest, ImageFromTheControlsEqualsTheCoreImageAndStoreBacksLand)
     formQ->rfOutputGroup->setDown(formQ->SpeedButton12);
     formQ->UpDown2->setValue(70);
     formQ->CheckBox2->setChecked(false);
-    config::setComboText(formQ->ComboBox1, "474.5");
+    app::setEditTextMakingEditable(formQ->ComboBox1, "474.5");
     formQ->Button4->setText("Calibration *");
     cal().ScrollBar1->setValue(-12);
     formQ->state().rfLevelCalibration = 13600;
@@ -208,7 +207,7 @@ TEST_F(ImageWindowTest, OutOfBandTypedFrequencyIsKeptAndShownRed) {
     selectType(1);
     programming(true);
     formQ->CheckBox2->setChecked(false);
-    config::setComboText(formQ->ComboBox1, "70");
+    app::setEditTextMakingEditable(formQ->ComboBox1, "70");
     formQ->BuildConfigurationImage();
     EXPECT_EQ(formQ->ComboBox1->currentText(), " 70.000 MHz");
     EXPECT_EQ(working().table.value(1, Field::RfFrequency, 3), rf(70, 0));
@@ -222,7 +221,7 @@ TEST_F(ImageWindowTest, TypedFrequencyBeyondTheBandShowsWhatIsProgrammed) {
     selectType(12);
     programming(true);
     formQ->CheckBox2->setChecked(false);
-    config::setComboText(formQ->ComboBox1, "870");
+    app::setEditTextMakingEditable(formQ->ComboBox1, "870");
     formQ->BuildConfigurationImage();
     const std::int32_t stored = working().table.value(formQ->state().currentModule, Field::RfFrequency, 3);
     EXPECT_EQ(stored, rf(860, 0));
@@ -230,7 +229,7 @@ TEST_F(ImageWindowTest, TypedFrequencyBeyondTheBandShowsWhatIsProgrammed) {
     EXPECT_EQ(app::colorOf(formQ->ComboBox1), 0x4040FF);
 
     selectType(5); // 470..862 MHz: the clamped 862 would be inside, the typed 870 is not
-    config::setComboText(formQ->ComboBox1, "870");
+    app::setEditTextMakingEditable(formQ->ComboBox1, "870");
     formQ->BuildConfigurationImage();
     EXPECT_EQ(formQ->ComboBox1->currentText(), " 862.000 MHz");
     EXPECT_EQ(app::colorOf(formQ->ComboBox1), 0x4040FF);
