@@ -66,6 +66,16 @@ void memoNoScrollBars(QPlainTextEdit* memo) {
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+void memoAddTexts(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) memo->appendPlainText(qs(line));
+}
+
+void showLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
+    memoNoScrollBars(memo);
+    memoClear(memo);
+    memoAddTexts(memo, lines);
+}
+
 QString longTimeText(const QTime& time) {
     const QLocale locale = QLocale::system();
     QString format = locale.timeFormat(QLocale::LongFormat);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QWidget;
 class QLabel;
@@ -38,6 +39,10 @@ void memoAdd(QPlainTextEdit* memo, const QString& line);
 void memoAddLines(QPlainTextEdit* memo, const QStringList& lines);
 QStringList memoLines(const QPlainTextEdit* memo);
 void memoNoScrollBars(QPlainTextEdit* memo);
+// Core texts (UTF-8) added as lines.
+void memoAddTexts(QPlainTextEdit* memo, const std::vector<std::string>& lines);
+// The memo shows only these core texts, without scroll bars: the editors' and modes' help.
+void showLines(QPlainTextEdit* memo, const std::vector<std::string>& lines);
 
 inline QString qs(const std::string& text) { return QString::fromStdString(text); }
 

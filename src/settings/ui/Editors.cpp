@@ -56,12 +56,6 @@ QString rfText(TFormQ& f, int memory) {
 
 std::int32_t parse(const QString& text) { return config::ParseLeadingNumber(text.toStdString()); }
 
-void showLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
-    memoNoScrollBars(memo);
-    memoClear(memo);
-    for (const std::string& line : lines) memoAdd(memo, qs(line));
-}
-
 void fillItems(QComboBox* combo, const std::vector<std::string>& items) {
     const QSignalBlocker block(combo);
     combo->clear();

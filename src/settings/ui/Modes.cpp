@@ -39,12 +39,6 @@ constexpr std::uint32_t kReadingBoxColour = colour::kField;
 constexpr int kGaugeFull = 255;
 constexpr int kGaugeReadingLevel = 10;
 
-void showLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
-    memoNoScrollBars(memo);
-    memoClear(memo);
-    for (const std::string& line : lines) memoAdd(memo, qs(line));
-}
-
 void setStyle(TFormQ& f, QComboBox* combo, Style style) {
     static_cast<settings::EditorComboBox*>(combo)->setStyle(style, &f);
 }

@@ -32,13 +32,6 @@
 namespace tervane::app {
 namespace {
 
-void showLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(lines.size()));
-    for (const auto& line : lines) list.append(qs(line));
-    memoAddLines(memo, list);
-}
-
 ts::SampleDateTime currentDateTime() {
     const QLocale locale = QLocale::system();
     return {locale.toString(QDate::currentDate(), QLocale::ShortFormat).toStdString(),
@@ -114,7 +107,7 @@ void samplingRun(TFormQ& q) {
     std::copy_n(sample.trailers.begin(), std::min(sample.trailers.size(), ra->trailerStream.size()),
                 ra->trailerStream.begin());
 
-    showLines(q.Memo1, analysis.reportLines);
+    memoAddTexts(q.Memo1, analysis.reportLines);
     q.Label22->setText(qs(analysis.label22));
     q.Label19->setText(qs(analysis.label19));
     q.Label20->setText(qs(analysis.label20));
@@ -164,8 +157,6 @@ void TFormQ::ComputeSR_gomb() {
                                                        static_cast<std::int32_t>(state().pllHz));
     input.inserterOn = SpeedButton10->isChecked();
     const std::vector<std::string> lines = ts::estimateSymbolRate(input, ts::ui::programReportTable());
-    memoClear(Memo1);
-    memoNoScrollBars(Memo1);
     showLines(Memo1, lines);
 }
 
