@@ -66,9 +66,7 @@ protected:
         answer[echo + 6] = device.outputOption == 1 ? 0x32 : 0x4B;
         answer[echo + 7] = static_cast<std::uint8_t>(device.deviceType);
         formQ->state().currentModule = 1;
-        link::TFormRA* ra = windows->FormRA;
-        ra->replyBuffer.store(answer);
-        ra->setAnswerLength(ra->IdUDPServer2, static_cast<std::int64_t>(answer.size()));
+        windows->FormRA->replyBuffer.store(answer); // the answer and its length, as an arrival leaves them
         formQ->DecodeReadback();
     }
     // Bytes 117..127 of module 1 in the image the next Load Data would send.
