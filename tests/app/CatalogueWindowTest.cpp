@@ -39,7 +39,7 @@ class EveryRow : public CatalogueTest, public ::testing::WithParamInterface<int>
 TEST_P(EveryRow, AdaptsTheWindow) {
     const int row = GetParam();
     const device::ModulatorType type = *device::modulatorByRow(row);
-    formQ->selectTypeRow(row);
+    formQ->viewTypeItemClicked(row, false);
     EXPECT_EQ(formQ->ComboBox10->currentIndex(), row);
     EXPECT_EQ(formQ->state().typeRow, row);
     EXPECT_EQ(formQ->Label45->text().toStdString(), type.band);
@@ -61,7 +61,7 @@ TEST_F(CatalogueTest, InputLinesByRow) {
                                                  {11, " Type of Input \tIP"},   {12, " Type of Inputs \tASI"},
                                                  {13, " Type of Inputs \tIP"}};
     for (const auto& [row, line] : cases) {
-        formQ->selectTypeRow(row);
+        formQ->viewTypeItemClicked(row, false);
         EXPECT_TRUE(app::memoLines(formQ->Memo1).contains(line)) << row;
     }
 }
@@ -94,7 +94,7 @@ TEST_F(CatalogueTest, ViewMenuItemsChooseTheirType) {
 
 TEST_F(CatalogueTest, IpInputLayoutForRows11And13) {
     for (const int row : {11, 13}) {
-        formQ->selectTypeRow(row);
+        formQ->viewTypeItemClicked(row, false);
         EXPECT_TRUE(formQ->Edit2->isHidden()) << row;
         EXPECT_FALSE(formQ->Edit3->isHidden());
         EXPECT_EQ(formQ->Edit3->y(), 132);
@@ -110,7 +110,7 @@ TEST_F(CatalogueTest, IpInputLayoutForRows11And13) {
         EXPECT_TRUE(formQ->Label29->text().startsWith("Configuration of the IP Inputs:"));
         EXPECT_TRUE(formQ->Label29->text().contains("the QS-890 Gigabit Ethernet"));
     }
-    formQ->selectTypeRow(12);
+    formQ->viewTypeItemClicked(12, false);
     EXPECT_EQ(formQ->GroupBox4->height(), 161);
     EXPECT_EQ(app::colorOf(formQ->Panel1), 0x96B0B4);
     EXPECT_FALSE(formQ->Button2->isHidden());
@@ -120,33 +120,23 @@ TEST_F(CatalogueTest, IpInputLayoutForRows11And13) {
 }
 
 TEST_F(CatalogueTest, ModuleButtonsRememberTheQuadModule) {
-    formQ->selectTypeRow(12);
+    formQ->viewTypeItemClicked(12, false);
     formQ->SpeedButton6->click(); // QAM 3
     EXPECT_EQ(formQ->state().currentModule, 3);
     EXPECT_TRUE(app::memoLines(formQ->Memo1).contains(" Selected modulator\t  QAM 3"));
-    formQ->selectTypeRow(5);
+    formQ->viewTypeItemClicked(5, false);
     EXPECT_EQ(formQ->state().currentModule, 1);
     EXPECT_TRUE(formQ->SpeedButton4->isChecked());
     EXPECT_FALSE(formQ->SpeedButton6->isEnabled());
-    formQ->selectTypeRow(13);
+    formQ->viewTypeItemClicked(13, false);
     EXPECT_EQ(formQ->state().currentModule, 3);
     EXPECT_TRUE(formQ->SpeedButton6->isChecked());
 }
 
-TEST_F(CatalogueTest, DescribeTypeSetsTheBandAndTheRowHint) {
-    EXPECT_EQ(formQ->describeType(315), "QAM Modulator - UHF");
-    EXPECT_EQ(formQ->Label45->text(), "Frequency Band:   470 - 862 MHz");
-    EXPECT_EQ(formQ->state().typeRow, 5);
-    EXPECT_EQ(formQ->describeType(323), "New Device");
-    EXPECT_EQ(formQ->Label45->text(), "Frequency Band:");
-    EXPECT_EQ(formQ->describeType(890), "Gigabit Ethernet Controller");
-    EXPECT_EQ(formQ->Label45->text(), "Frequency Band:");
-}
-
 TEST_F(CatalogueTest, UnknownRowLeavesTheComboAndReportsUnknown) {
-    formQ->selectTypeRow(5);
+    formQ->viewTypeItemClicked(5, false);
     formQ->ComboBox10->setCurrentIndex(-1);
-    formQ->selectTypeRow(255);
+    formQ->viewTypeItemClicked(255, false);
     EXPECT_TRUE(checkedViewItems(formQ).isEmpty());
     EXPECT_EQ(formQ->Label45->text(), "Frequency Band:");
     EXPECT_TRUE(app::memoLines(formQ->Memo1).contains(" Selected type \tunknown"));

@@ -1,6 +1,7 @@
 #include "app/ui/Controllers.h"
 
 #include "app/ui/TFormQ.h"
+#include "app/ui/WindowState.h"
 
 namespace tervane::app {
 
@@ -9,6 +10,82 @@ std::unique_ptr<Controllers> buildControllers(TFormQ& window) {
     // ---- control link ----
 
     // ---- device type, configuration image, read-back, calibration ----
+    c->typeAdaptation = std::make_unique<ui::TypeAdaptationController>(
+        ui::TypeAdaptationControls{
+            *window.ComboBox10,    window.viewTypeItems,  *window.PCRCorrector1, *window.Label45,
+            *window.Panel15,       *window.Memo1,         *window.Button4,       *window.SpeedButton4,
+            *window.SpeedButton5,  *window.SpeedButton6,  *window.SpeedButton7,  *window.moduleGroup,
+            *window.SpeedButton13, *window.SpeedButton14, *window.SpeedButton15, *window.SpeedButton16,
+            *window.SpeedButton17, *window.SpeedButton2,  *window.Edit2,         *window.Edit3,
+            *window.GroupBox4,     *window.Panel1,        *window.Label29,       *window.Label35,
+            *window.SpeedButton23, *window.SpeedButton24, *window.Label17,       *window.Label18,
+            *window.Label19,       *window.Label20,       *window.Label22,       *window.Label24,
+            *window.Panel8,        *window.Label42,       *window.Button2,       *window.Button3},
+        window.state());
+    c->image = std::make_unique<config::ui::ImageController>(
+        config::ui::ImageControls{*window.ComboBox1, *window.ComboBox10, *window.Edit3, *window.Button4,
+                                  *window.SpeedButton2, *window.SpeedButton20, *window.UpDown2, *window.SwitchedOn1,
+                                  *window.SpeedButton24, *window.CheckBox2},
+        window.state(), window.windows());
+    c->readback = std::make_unique<config::ui::ReadbackController>(config::ui::ReadbackControls{window,
+                                                                                                *window.Memo2,
+                                                                                                *window.Panel11,
+                                                                                                *window.Label41,
+                                                                                                *window.ComboBox10,
+                                                                                                *window.Label45,
+                                                                                                *window.Panel15,
+                                                                                                *window.SpeedButton4,
+                                                                                                *window.SpeedButton5,
+                                                                                                *window.SpeedButton6,
+                                                                                                *window.SpeedButton7,
+                                                                                                *window.moduleGroup,
+                                                                                                *window.Label32,
+                                                                                                *window.Gauge2,
+                                                                                                *window.UpDown2,
+                                                                                                *window.Label30,
+                                                                                                *window.Gauge1,
+                                                                                                *window.SpeedButton12,
+                                                                                                *window.SpeedButton20,
+                                                                                                *window.rfOutputGroup,
+                                                                                                *window.ComboBox2,
+                                                                                                *window.ComboBox3,
+                                                                                                *window.ComboBox6,
+                                                                                                *window.ComboBox7,
+                                                                                                *window.ComboBox8,
+                                                                                                *window.ComboBox9,
+                                                                                                *window.Label33,
+                                                                                                *window.ComboBox4,
+                                                                                                *window.SpeedButton10,
+                                                                                                *window.SpeedButton11,
+                                                                                                *window.inserterGroup,
+                                                                                                *window.SpeedButton9,
+                                                                                                *window.SpeedButton8,
+                                                                                                *window.removerGroup,
+                                                                                                *window.SpeedButton24,
+                                                                                                *window.SpeedButton23,
+                                                                                                *window.pcrGroup,
+                                                                                                *window.SwitchedOn1,
+                                                                                                *window.SwitchedOff1,
+                                                                                                *window.Label26,
+                                                                                                *window.Label27,
+                                                                                                *window.Panel1,
+                                                                                                *window.ComboBox5,
+                                                                                                *window.ComboBox1,
+                                                                                                *window.Edit2,
+                                                                                                *window.Edit3,
+                                                                                                *window.SpeedButton22},
+                                                                   window.state(), window.windows(), window.prompts(),
+                                                                   *c->typeAdaptation, *c->image);
+    c->calibration = std::make_unique<calibration::ui::CalibrationController>(
+        calibration::ui::CalibrationControls{window, *window.Label41, *window.ComboBox10}, window.state(),
+        window.windows());
+    c->typeAdaptation->checkRfBand = [image = c->image.get()] { image->CheckRfBand(); };
+    // The link's and the editors' handlers still live on the window until their controllers come.
+    c->typeAdaptation->showMemory = [&window] { window.showMemory(); };
+    c->readback->showMemory = [&window] { window.showMemory(); };
+    c->readback->stopRepeatedReading = [&window] { window.stopRepeatedReading(); };
+    c->calibration->showMemory = [&window] { window.showMemory(); };
+    c->calibration->sendReadData = [&window] { window.sendReadData(); };
 
     // ---- editors, modes, settings store, sampling, menus ----
 

@@ -5,6 +5,11 @@
 // controllers built before it, and where a lower one must reach a higher one (an answer of the
 // device ends in a read-back decode) buildControllers wires that call explicitly.
 
+#include "app/ui/TypeAdaptationController.h"
+#include "calibration/ui/CalibrationController.h"
+#include "config/ui/ImageController.h"
+#include "config/ui/ReadbackController.h"
+
 #include <memory>
 
 namespace tervane::app {
@@ -15,6 +20,10 @@ struct Controllers {
     // ---- control link ----
 
     // ---- device type, configuration image, read-back, calibration ----
+    std::unique_ptr<ui::TypeAdaptationController> typeAdaptation;
+    std::unique_ptr<config::ui::ImageController> image;
+    std::unique_ptr<config::ui::ReadbackController> readback;
+    std::unique_ptr<calibration::ui::CalibrationController> calibration;
 
     // ---- editors, modes, settings store, sampling, menus ----
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The main window. One class, as the operator knows it; its handlers are defined in the ui/
-// folder of the subsystem they belong to (link/ui, settings/ui, config/ui, ts/ui, ...).
+// folder of the subsystem they belong to (link/ui, settings/ui, config/ui, ts/ui, ...), where
+// each forwards in one line to that subsystem's controller (see Controllers.h).
 // Controls keep their designer names, which are also their objectName.
 
 #include <QMainWindow>
@@ -230,13 +231,10 @@ public:
     void ReadOnly_Programming1();
     void ProgrammingTimer();
 
-    // ---- Catalogue and adaptation ----
-    QString describeType(int typeCode);
-    void selectTypeRow(int row);
+    // ---- Device type adaptation ----
     void viewTypeItemClicked(int row, bool withPcrCorrector);
     void TipusDemo_OnClick();
     void Qbe_valto();
-    void ipInputLayout();
 
     // ---- Configuration image ----
     void BuildConfigurationImage();

@@ -1,5 +1,6 @@
 // The general control commands (Query, Reset, input selector, its store, TS off) and the
 // handler of Timer1 that consumes the controller's status reply and adapts the window.
+#include "app/ui/Controllers.h"
 #include "app/ui/Forms.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
@@ -66,11 +67,11 @@ void showModuleCount(TFormQ& form, bool quad) {
 }
 
 // Adapts the window to the device a status reply reports.
-void showStatusReply(TFormQ& form, const link::StatusReply& reply) {
+void showStatusReply(TFormQ& form, ui::TypeAdaptationController& types, const link::StatusReply& reply) {
     const int type = reply.typeCode;
     const int previousRow = form.state().typeRow;
     // Describe type also writes the band label and parks the code in the type row.
-    form.describeType(type);
+    types.describeType(type);
     form.Label38->setText(qs(device::describeTypeCode(type)));
     form.Label39->setText(QStringLiteral("Type: QV-%1").arg(type));
     form.state().lastTypeCode = type;
@@ -80,9 +81,7 @@ void showStatusReply(TFormQ& form, const link::StatusReply& reply) {
         showModuleCount(form, device::isQuadCode(reply.typeCode));
         form.ComboBox10->setCurrentIndex(*row);
         form.state().typeRow = *row;
-        form.ipInputLayout();
-        form.selectTypeRow(*row);
-        form.CheckRfBand();
+        types.adaptToReportedRow(*row);
     } else {
         // Not a modulator (analyser, converter, controller, unknown code): it is only
         // described; the type row, the layout and the View menu stay as they were.
@@ -162,7 +161,7 @@ void TFormQ::Timer1_csenget_ACK_jott() {
     if (outcome.verdict == link::Verdict::ResetFinished) setColor(Panel25, kLedOff);
     const QString status = linkText(outcome.statusText);
     Label41->setText(outcome.verdict == link::Verdict::NoAnswer ? noAnswerText(*this, status) : status);
-    if (outcome.reply) showStatusReply(*this, *outcome.reply);
+    if (outcome.reply) showStatusReply(*this, *m_controllers->typeAdaptation, *outcome.reply);
     if (outcome.followUp) sendCommand(*this, *outcome.followUp);
     if (!outcome.completionText.empty()) Label41->setText(linkText(outcome.completionText));
     if (outcome.lamp != link::Lamp::Unchanged)

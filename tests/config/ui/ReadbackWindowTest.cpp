@@ -318,10 +318,10 @@ TEST_F(ReadbackWindowTest, MissingModuleShowsTheDialogAndChangesNothingElse) {
 // A quad device read after a single type: the module selector brings back the module
 // remembered for quad types, but the read-back shows and edits the module it decoded.
 TEST_F(ReadbackWindowTest, QuadReadAfterASingleTypeShowsTheDecodedModule) {
-    formQ->selectTypeRow(12);
+    formQ->viewTypeItemClicked(12, false);
     formQ->SpeedButton6->click(); // QAM 3
     ASSERT_EQ(formQ->state().currentModule, 3);
-    formQ->selectTypeRow(5);
+    formQ->viewTypeItemClicked(5, false);
     ASSERT_EQ(formQ->state().currentModule, 1);
     working().selectedMemory[0] = 4;
     working().selectedMemory[2] = 4;

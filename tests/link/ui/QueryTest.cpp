@@ -4,6 +4,7 @@
 
 #include "app/ui/Forms.h"
 #include "auxiliary/ui/TAboutBox.h"
+#include "device/DeviceCatalogue.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -62,6 +63,7 @@ TEST_P(QueryAdaptsWindow, IdentityModuleCountAndInput) {
     EXPECT_EQ(windows->AboutBox->Label5->text(), "QV-Net Controller: \tV 3.14");
     EXPECT_EQ(formQ->state().typeRow, c.row);
     EXPECT_EQ(formQ->ComboBox10->currentIndex(), c.row);
+    EXPECT_EQ(formQ->Label45->text().toStdString(), device::modulatorByRow(c.row)->band);
 
     EXPECT_EQ(formQ->Panel15->text(),
               c.quad ? "Type of QAM Modulator:  Quad" : "Type of QAM Modulator:  Single");
@@ -114,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, QueryOfAnotherDevice,
                                            DeviceCase{890, "Gigabit Ethernet Controller", 12, true},
                                            DeviceCase{884, "ASI to IP / IP to ASI Converter", 12, true},
                                            DeviceCase{320, "New Device", 12, true},
+                                           DeviceCase{323, "New Device", 12, true},
                                            DeviceCase{4095, "New Device", 12, true}),
                          [](const auto& testInfo) { return std::to_string(testInfo.param.type); });
 
