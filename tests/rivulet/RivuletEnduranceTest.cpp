@@ -26,10 +26,14 @@ std::size_t mappings() {
     return n;
 }
 
-// An allocator (a sanitizer's above all) may map a few regions of its own at any time, so
-// mappings get a small allowance that does not grow with the number of cycles: a mapping
-// kept per cycle would leave a thousand behind.
+// An allocator may map regions of its own at any time, a sanitizer's (with its shadow memory
+// and per-thread state) by the dozen, so mappings get an allowance that does not grow with
+// the number of cycles: a mapping kept per cycle would leave a thousand behind.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kAllocatorMappings = 256;
+#else
 constexpr std::size_t kAllocatorMappings = 32;
+#endif
 
 struct Footprint {
     std::size_t descriptors = openDescriptors();
