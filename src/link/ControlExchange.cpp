@@ -49,6 +49,19 @@ CommandStart ControlExchange::startLoadData(int module, std::span<const std::uin
                  kTransactionWaitMs);
 }
 
+std::optional<AnswerTimer> ControlExchange::awaitingTimer() const {
+    switch (m_state) {
+    case OperationState::Query:
+    case OperationState::InputSelectorStep1:
+    case OperationState::InputSelectorStep2:
+    case OperationState::TsOff:
+    case OperationState::StoreOutputSelector: return AnswerTimer::Timer1;
+    case OperationState::ReadDataSent:
+    case OperationState::LoadDataSent: return AnswerTimer::Timer4;
+    default: return std::nullopt;
+    }
+}
+
 Arrival ControlExchange::arrive(std::span<const std::uint8_t> datagram) {
     Arrival a;
     switch (m_state) {

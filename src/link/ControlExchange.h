@@ -114,6 +114,10 @@ public:
     CommandStart startReadData();
     CommandStart startLoadData(int module, std::span<const std::uint8_t> image);
 
+    // Which timer judges an answer arriving in the present state; none when an arrival would
+    // be dropped (idle, reset, an answer already counted).
+    std::optional<AnswerTimer> awaitingTimer() const;
+
     // A datagram from the controller arrived on the answer server.
     Arrival arrive(std::span<const std::uint8_t> datagram);
 

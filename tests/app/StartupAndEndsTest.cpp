@@ -41,7 +41,7 @@ TEST_F(StartupTest, CreatesTheFourWindowsInOrderAndShowsOnlyThePicture) {
     ASSERT_NE(f.FormRA, nullptr);
     ASSERT_NE(f.FormCal, nullptr);
     EXPECT_EQ(formQ->centralWidget()->size(), QSize(792, 565));
-    EXPECT_EQ(formQ->state().operationState, link::OperationState::Idle);
+    EXPECT_EQ(f.FormRA->session().operationState(), link::OperationState::Idle);
     EXPECT_EQ(formQ->state().currentModule, 1);
     EXPECT_EQ(formQ->Gauge1->value(), 10);
     EXPECT_EQ(formQ->Gauge2->value(), 0);

@@ -120,9 +120,7 @@ protected:
                 if (seen.insert(c).second) ADD_FAILURE() << state.toStdString() << ": " << c.toStdString();
     }
     void deliver(std::vector<std::uint8_t> answer) {
-        link::TFormRA* ra = windows->FormRA;
-        ra->replyBuffer.store(answer);
-        ra->setAnswerLength(ra->IdUDPServer2, static_cast<std::int64_t>(answer.size()));
+        windows->FormRA->replyBuffer.store(answer); // the answer and its length, as an arrival leaves them
         formQ->DecodeReadback();
     }
     // A read-back of module 1 of the given type index with the given level and TS state.

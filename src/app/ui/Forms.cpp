@@ -10,7 +10,7 @@ namespace tervane::app {
 Forms::Forms() {
     FormQ = new TFormQ(*this);
     AboutBox = new auxiliary::TAboutBox(*FormQ);
-    FormRA = new link::TFormRA(*FormQ);
+    FormRA = new link::TFormRA(*FormQ->Timer1, *FormQ->Timer4);
     FormCal = new calibration::TFormCal(*FormQ);
 }
 

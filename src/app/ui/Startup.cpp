@@ -244,7 +244,7 @@ int runWithArguments(const QStringList& arguments) {
     if (parser.isSet(screenshot)) {
         if (parser.isSet(simulate)) {
             if (const std::uint16_t port = freeLocalPort()) {
-                windows->FormRA->setLocalPort(port);
+                windows->FormRA->session().setLocalPort(port);
                 formQ->state().streamPort = port; // the device streams where the window listens
             }
         }

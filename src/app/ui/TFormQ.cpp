@@ -204,7 +204,6 @@ void TFormQ::FormQ_OnCreate() {
     state().programImage.fill(0);
     state().imageStreamsAllocated = true;
     // 3. Program-wide state.
-    state().operationState = link::OperationState::Idle;
     state().currentModule = 1;
     for (auto& n : m_state->store.working().selectedMemory) n = 1;
     state().lastInputMask = 0;

@@ -4,7 +4,6 @@
 // so a reader who knows the form finds the value here.
 
 #include "calibration/CalibrationValues.h"
-#include "link/OperationState.h"
 #include "settings/SettingsStore.h"
 
 #include <array>
@@ -34,7 +33,6 @@ struct WindowState {
     std::int32_t rfLevelCalibration = calibration::kDefaultRfLevelCalibration; // FormCal's Button2
 
     // ---- Program-wide state ----
-    link::OperationState operationState = link::OperationState::Idle;
     std::string controllerAddress;
     std::string workingFolder;                // folder of QAMdata.dta and QAM_ch.ini
     std::array<std::uint8_t, 1000> programImage{}; // sent by Load Data

@@ -65,7 +65,7 @@ std::span<const std::uint8_t> currentAnswer(const TFormQ& form) {
     const link::TFormRA* ra = form.windows().FormRA;
     if (!ra) return {};
     const std::span<const std::uint8_t> bytes = ra->replyBuffer.bytes();
-    const std::int64_t length = ra->answerLength(ra->IdUDPServer2);
+    const std::int64_t length = ra->session().answerLength(link::ui::Server::Control);
     const std::size_t n = length <= 0 ? 0 : std::min(static_cast<std::size_t>(length), bytes.size());
     return bytes.first(n);
 }

@@ -10,7 +10,6 @@
 #include "auxiliary/ui/TAboutBox.h"
 #include "device/DeviceCatalogue.h"
 #include "link/StatusReply.h"
-#include "link/ui/TFormRA.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -26,10 +25,6 @@ constexpr std::uint32_t kLedOff = colour::kLedOff;
 constexpr std::uint32_t kLedWarning = colour::kLedWarning;
 constexpr std::uint32_t kLedCommunicationError = colour::kLedCommunicationError;
 constexpr std::uint32_t kControllerLedReset = colour::kLedReset;
-
-void deactivateControlServer(const TFormQ& form) {
-    if (link::TFormRA* socketModule = form.windows().FormRA) socketModule->deactivate(socketModule->IdUDPServer2);
-}
 
 void clearIdentityLabels(TFormQ& form) {
     form.Label38->setText(QString());
@@ -127,7 +122,7 @@ void TFormQ::Reset_Gomb() {
     stopRepeatedReading();
     ledOn();
     const bool sent = sendToController(*this, command.datagram);
-    deactivateControlServer(*this);
+    releaseControlServer(*this);
     // Nothing went out, so there is no reset to wait for: keep the error on the status line
     // and the window usable instead of reporting a reset that never happened.
     if (!sent) return;
@@ -167,9 +162,8 @@ void TFormQ::TS_off_Gomb() {
 void TFormQ::Timer1_csenget_ACK_jott() {
     Timer1->stop();
     setEnabled(true);
-    const link::ExchangeOutcome outcome = controlExchange(*this).timerFired(
-        link::AnswerTimer::Timer1, static_cast<std::uint8_t>(state().lastInputMask));
-    if (outcome.releaseServer) deactivateControlServer(*this);
+    const link::ExchangeOutcome outcome =
+        finishAnswerWait(*this, link::AnswerTimer::Timer1, static_cast<std::uint8_t>(state().lastInputMask));
     if (outcome.verdict == link::Verdict::ResetFinished) setColor(Panel25, kLedOff);
     const QString status = linkText(outcome.statusText);
     Label41->setText(outcome.verdict == link::Verdict::NoAnswer ? noAnswerText(*this, status) : status);

@@ -7,7 +7,6 @@
 #include "link/ui/ControllerSend.h"
 #include "app/ui/WindowHelpers.h"
 #include "device/DeviceCatalogue.h"
-#include "link/ui/TFormRA.h"
 #include "link/ui/VerifiedProgramming.h"
 #include "monitor/ui/MonitorHistoryRecorder.h"
 
@@ -90,9 +89,7 @@ void TFormQ::T2_Ismetelt_olvasas_kezdodik() {
 
 void TFormQ::T4_olvasasiCiklus_kezelo() {
     Timer4->stop();
-    link::TFormRA* socketModule = windows().FormRA;
-    if (socketModule) socketModule->deactivate(socketModule->IdUDPServer2);
-    const link::ExchangeOutcome outcome = controlExchange(*this).timerFired(link::AnswerTimer::Timer4);
+    const link::ExchangeOutcome outcome = finishAnswerWait(*this, link::AnswerTimer::Timer4);
     link::ui::VerifiedProgramming& verification = link::ui::verifiedProgramming(*this);
     if (verification.pending()) {
         verification.finish(outcome);

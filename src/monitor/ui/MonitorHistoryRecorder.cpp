@@ -25,8 +25,9 @@ MonitorHistoryRecorder::MonitorHistoryRecorder(app::TFormQ& form)
 
 void MonitorHistoryRecorder::noteReadOutcome(std::int64_t answerLength) {
     using link::OperationState;
-    const OperationState state = m_form.state().operationState;
-    if (!m_form.RadioButton1->isChecked()) return;
+    const link::TFormRA* socketModule = m_form.windows().FormRA;
+    if (!socketModule || !m_form.RadioButton1->isChecked()) return;
+    const OperationState state = socketModule->session().operationState();
     if (state != OperationState::ReadDataSent && state != OperationState::ReadDataAnswered) return;
 
     ReadingRequest request;
@@ -37,9 +38,8 @@ void MonitorHistoryRecorder::noteReadOutcome(std::int64_t answerLength) {
     request.port = m_form.state().controllerPort;
     request.module = m_form.state().currentModule;
 
-    const link::TFormRA* socketModule = m_form.windows().FormRA;
     Reading reading;
-    if (answerLength <= 0 || !socketModule) {
+    if (answerLength <= 0) {
         reading = readingWithoutAnswer(request, kNoAnswerMessage, {});
     } else if (state == OperationState::ReadDataSent) {
         reading = readingWithoutAnswer(request, kAnswerNotReceived, {});

@@ -69,24 +69,25 @@ void SamplingController::samplingRun() {
     const std::uint16_t streamPort = m_state.streamPort;
     const std::uint16_t controllerPort = m_state.controllerPort;
     const link::Datagram start = link::buildStartSamplingDatagram(streamPort);
-    ra->setAnswerLength(ra->IdUDPServer1, 0);
-    if (!ra->send(ra->IdUDPServer1, start, m_state.controllerAddress, controllerPort)) {
+    link::ui::DeviceSession& session = ra->session();
+    using link::ui::Server;
+    if (!session.send(Server::Sampling, start, m_state.controllerAddress, controllerPort)) {
         // Neither server may keep the port: the next command binds it again.
-        ra->deactivate(ra->IdUDPServer1);
-        ra->deactivate(ra->IdUDPServer2);
+        session.deactivate(Server::Sampling);
+        session.deactivate(Server::Control);
         failRun(ts::kCannotConnect);
         return;
     }
     const bool answered = ts::ui::waitForSamplingAnswer(*ra, ts::kSamplingAnswerWaitMs);
-    ra->deactivate(ra->IdUDPServer1);
-    if (!answered || ra->answerLength(ra->IdUDPServer1) != static_cast<std::int64_t>(link::kSamplingAnswerSize)) {
+    session.deactivate(Server::Sampling);
+    if (!answered || session.answerLength(Server::Sampling) != static_cast<std::int64_t>(link::kSamplingAnswerSize)) {
         failRun(ts::kDeviceAnswerMissing);
         return;
     }
 
     // The library binds the stream port, which is the servers' own port by default: both
     // servers stay inactive until it has let go of it.
-    ra->deactivate(ra->IdUDPServer2);
+    session.deactivate(Server::Control);
     rivulet.startReceive(ts::kReceiveAnyAddress, streamPort, ts::kReceiveSlotSize, ts::kReceiveSlotCount,
                          ts::kSampleTimeLimitMs);
     const std::size_t received = ts::drainSample(
@@ -98,9 +99,9 @@ void SamplingController::samplingRun() {
 
     const link::Datagram stop = link::buildStopSamplingDatagram();
     // A stop command that cannot be sent must not hold up the run for the answer wait.
-    if (!ra->send(ra->IdUDPServer1, stop, m_state.controllerAddress, controllerPort)) ra->answerEvent.set();
+    if (!session.send(Server::Sampling, stop, m_state.controllerAddress, controllerPort)) session.answerEvent().set();
     ts::ui::waitForSamplingAnswer(*ra, ts::kSamplingAnswerWaitMs);
-    ra->deactivate(ra->IdUDPServer1);
+    session.deactivate(Server::Sampling);
 
     ts::ReportTable& table = ts::ui::programReportTable();
     const ts::SampleAnalysis analysis =

@@ -89,9 +89,7 @@ protected:
                 for (int i = 0; i < rows; ++i) combo->addItem(QString::number(i));
     }
     void deliver(const Answer& a) {
-        link::TFormRA* ra = windows->FormRA;
-        ra->replyBuffer.store(a.bytes);
-        ra->setAnswerLength(ra->IdUDPServer2, static_cast<std::int64_t>(a.bytes.size()));
+        windows->FormRA->replyBuffer.store(a.bytes); // the answer and its length, as an arrival leaves them
         formQ->DecodeReadback();
     }
 

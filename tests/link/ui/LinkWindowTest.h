@@ -50,7 +50,7 @@ protected:
 
     QString statusLine() const { return formQ->Label41->text(); }
     std::int64_t monitoringLed() const { return app::colorOf(formQ->Panel24); }
-    std::int64_t answerLength() const { return windows->FormRA->answerLength(windows->FormRA->IdUDPServer2); }
+    std::int64_t answerLength() const { return windows->FormRA->session().answerLength(link::ui::Server::Control); }
 
     std::unique_ptr<SimulatorPeer> peer;
 };

@@ -15,10 +15,10 @@ class ResetTest : public LinkWindowTest {
 protected:
     void SetUp() override {
         LinkWindowTest::SetUp();
-        windows->FormRA->setWaitTimers(&timers);
+        windows->FormRA->session().setWaitTimers(&timers);
     }
     void TearDown() override {
-        if (windows && windows->FormRA) windows->FormRA->setWaitTimers(nullptr);
+        if (windows && windows->FormRA) windows->FormRA->session().setWaitTimers(nullptr);
         LinkWindowTest::TearDown();
     }
 

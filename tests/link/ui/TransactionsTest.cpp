@@ -40,7 +40,7 @@ TEST_F(TransactionsTest, ReadBackOfTheRightSizeIsAccepted) {
     ASSERT_TRUE(readOnce());
     ASSERT_TRUE(waitIdle(formQ->Timer4));
     EXPECT_EQ(answerLength(), 1032);
-    EXPECT_EQ(formQ->state().operationState, link::OperationState::ReadDataAnswered);
+    EXPECT_EQ(windows->FormRA->session().operationState(), link::OperationState::ReadDataAnswered);
     EXPECT_NE(statusLine(), "Unknown message ! (Size Error)");
     EXPECT_NE(statusLine(), "Not found device !   Device answer not received !");
 }

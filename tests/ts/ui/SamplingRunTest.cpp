@@ -131,8 +131,8 @@ TEST_P(SamplingStreamTest, ReportsTheStreamTheDeviceSends) {
     EXPECT_TRUE(testsupport::processEventsUntil([&] { return !device->streaming(); }, 1000));
 
     // The library let go of the port: the control server can bind it again.
-    EXPECT_FALSE(formRA->isActive(formRA->IdUDPServer1));
-    EXPECT_TRUE(formRA->activate(formRA->IdUDPServer2));
+    EXPECT_FALSE(formRA->session().isActive(link::ui::Server::Sampling));
+    EXPECT_TRUE(formRA->session().activate(link::ui::Server::Control));
 }
 
 INSTANTIATE_TEST_SUITE_P(PacketSizes, SamplingStreamTest,
@@ -211,18 +211,18 @@ TEST_F(SamplingRunTest, AMissingLibraryIsReportedAndNothingIsAsked) {
     EXPECT_EQ(colorOf(formQ->Panel8), kRed);
     testsupport::processEventsFor(100);
     EXPECT_TRUE(device->received().empty()); // the device was never asked to stream
-    EXPECT_FALSE(formRA->isActive(formRA->IdUDPServer1));
+    EXPECT_FALSE(formRA->session().isActive(link::ui::Server::Sampling));
 }
 
 TEST_F(SamplingRunTest, AnAddressThatCannotBeSentToFreesBothServers) {
     pointAtLocalhost(56788);
     formQ->Edit5->setText("999.0.0.");
-    formRA->activate(formRA->IdUDPServer2);
+    formRA->session().activate(link::ui::Server::Control);
 
     clickSample();
 
     EXPECT_EQ(status(), "Cannot connect to QV-Net!");
     EXPECT_EQ(colorOf(formQ->Panel8), kRed);
-    EXPECT_FALSE(formRA->isActive(formRA->IdUDPServer1));
-    EXPECT_FALSE(formRA->isActive(formRA->IdUDPServer2));
+    EXPECT_FALSE(formRA->session().isActive(link::ui::Server::Sampling));
+    EXPECT_FALSE(formRA->session().isActive(link::ui::Server::Control));
 }
