@@ -6,9 +6,14 @@
 // device ends in a read-back decode) buildControllers wires that call explicitly.
 
 #include "app/ui/TypeAdaptationController.h"
+#include "auxiliary/ui/MenusController.h"
 #include "calibration/ui/CalibrationController.h"
 #include "config/ui/ImageController.h"
 #include "config/ui/ReadbackController.h"
+#include "settings/ui/EditorsController.h"
+#include "settings/ui/ModesController.h"
+#include "settings/ui/StoreController.h"
+#include "ts/ui/SamplingController.h"
 
 #include <memory>
 
@@ -26,6 +31,11 @@ struct Controllers {
     std::unique_ptr<calibration::ui::CalibrationController> calibration;
 
     // ---- editors, modes, settings store, sampling, menus ----
+    std::unique_ptr<settings::ui::EditorsController> editors;
+    std::unique_ptr<settings::ui::ModesController> modes;
+    std::unique_ptr<settings::ui::StoreController> store;
+    std::unique_ptr<ts::ui::SamplingController> sampling;
+    std::unique_ptr<auxiliary::ui::MenusController> menus;
 };
 
 // Builds the controllers over the window's controls (which must exist) and wires them.

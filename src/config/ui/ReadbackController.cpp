@@ -43,8 +43,8 @@ namespace {
 // Where the "module not found" message stands, relative to the main window.
 const QPoint kModuleMissingOffset(247, 475);
 
-void showModuleMissingDialog(const QWidget& window, const QString& text, const QPoint& at) {
-    QMessageBox box(QMessageBox::Warning, window.windowTitle(), text, QMessageBox::Yes, const_cast<QWidget*>(&window));
+void showModuleMissingDialog(QWidget& window, const QString& text, const QPoint& at) {
+    QMessageBox box(QMessageBox::Warning, window.windowTitle(), text, QMessageBox::Yes, &window);
     box.move(at);
     box.exec();
 }

@@ -31,7 +31,7 @@ class ImageController;
 
 // Exactly the controls the read-back writes, and those it only reads.
 struct ReadbackControls {
-    const QWidget& window;     // the "module not found" message stands relative to it
+    QWidget& window;           // the "module not found" message: its parent, placed relative to it
     QPlainTextEdit& Memo2;     // service information
     QLabel& Panel11;           // selected memory caption
     QLabel& Label41;           // status line
