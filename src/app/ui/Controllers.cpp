@@ -3,6 +3,8 @@
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowState.h"
 
+#include <QFrame>
+
 namespace tervane::app {
 
 std::unique_ptr<Controllers> buildControllers(TFormQ& window) {
