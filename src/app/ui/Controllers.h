@@ -5,6 +5,8 @@
 // controllers built before it, and where a lower one must reach a higher one (an answer of the
 // device ends in a read-back decode) buildControllers wires that call explicitly.
 
+#include "link/ui/LinkController.h"
+
 #include <memory>
 
 namespace tervane::app {
@@ -13,6 +15,7 @@ class TFormQ;
 
 struct Controllers {
     // ---- control link ----
+    std::unique_ptr<link::ui::LinkController> link;
 
     // ---- device type, configuration image, read-back, calibration ----
 

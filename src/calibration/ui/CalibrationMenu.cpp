@@ -1,4 +1,5 @@
 // Handlers of the main window for this subsystem.
+#include "app/ui/Controllers.h"
 #include "app/ui/TFormQ.h"
 
 #include "app/ui/Forms.h"
@@ -34,7 +35,7 @@ void TFormQ::Calibration_gomb() {
                        static_cast<QWidget*>(cal->RadioGroup1)})
         w->setEnabled(state().factoryMode);
 
-    sendReadData(); // the answer fills the platform through the read-back decoder
+    m_controllers->link->sendReadData(); // the answer fills the platform through the read-back decoder
 
     const bool rfModel = device::hasRfLevelCalibration(ComboBox10->currentIndex());
     cal->Panel2->setVisible(rfModel);

@@ -1,6 +1,7 @@
 // The device's read-back applied to the main window and the calibration platform, in the
 // order the operator sees it happen: the type first (which re-lays the window), then the
 // status, the settings of memory 0 and the service information.
+#include "app/ui/Controllers.h"
 #include "app/ui/TFormQ.h"
 
 #include "app/ui/Forms.h"
@@ -99,7 +100,7 @@ void TFormQ::DecodeReadback() {
 
     if (r.moduleMissing) {                                                  // step 2
         // Repeated reading would open another copy of the message every period behind it.
-        stopRepeatedReading();
+        m_controllers->link->stopRepeatedReading();
         const QPoint at = pos() + kModuleMissingOffset;
         if (prompts().showModuleMissing) prompts().showModuleMissing(qs(r.moduleMissingMessage), at);
         else showModuleMissingDialog(this, qs(r.moduleMissingMessage), at);

@@ -1,5 +1,6 @@
 // The Reading and Programming modes, the channel-table set exchange, the Store button and
 // the PCR corrector menu.
+#include "app/ui/Controllers.h"
 #include "app/ui/Forms.h"
 #include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
@@ -107,7 +108,7 @@ void enterReadingMode(TFormQ& f) {
 } // namespace
 
 void TFormQ::modeSwitch() {
-    stopRepeatedReading();
+    m_controllers->link->stopRepeatedReading();
     state().parameterStoringEnabled = false;
 
     if (SpeedButton2->isChecked())
@@ -134,9 +135,9 @@ void TFormQ::Store_gomb1() {
     showLines(Memo1, settings::storeHelp(quad, state().currentModule, state().store.working().selected(state().currentModule)));
     if (SpeedButton2->isChecked()) {
         state().storeRequested = true; // the image writer stores and clears it
-        ledOn();
+        m_controllers->link->ledOn();
         BuildConfigurationImage();
-        sendLoadData();
+        m_controllers->link->sendLoadData();
     } else {
         Label41->setText(settings::kStoreAbortedMessage);
         memoAdd(Memo1, settings::kSelectProgrammingModeLine);

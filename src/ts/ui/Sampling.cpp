@@ -1,4 +1,5 @@
 // The sampling run, its report, the service information view and the symbol-rate estimate.
+#include "app/ui/Controllers.h"
 #include "app/ui/Forms.h"
 #include "app/ui/WindowState.h"
 #include "app/ui/TFormQ.h"
@@ -128,7 +129,7 @@ int estimateModule(const TFormQ& q) {
 } // namespace
 
 void TFormQ::TStest_gomb() {
-    stopRepeatedReading();
+    m_controllers->link->stopRepeatedReading();
     Button10->setEnabled(true);
     Label41->setText(qs(ts::kSamplingStarted));
     UpDown_IP_Address_Lepteto();
