@@ -31,8 +31,10 @@ protected:
 
 TEST_F(HostileFilesTest, AFullDiskKeepsTheOldStoreSaysWhyAndDoesNotQuit) {
     formQ->UpDown1->setValue(42);
-    ASSERT_TRUE(formQ->saveSettingsStore());
+    formQ->SaveSettingsandExit1Click();
+    ASSERT_FALSE(formQ->state().imageStreamsAllocated); // saved, so it went on to exit
     const auto before = testsupport::readBytes(storePath());
+    restartWindows();
 
     QString reported;
     formQ->prompts().reportSaveFailure = [&](const QString& m) { reported = m; };
@@ -80,7 +82,8 @@ TEST_F(AllOnesStoreTest, LoadsUsableValuesAndALaterSaveWritesAWholeFile) {
     EXPECT_EQ(formQ->UpDown1->value(), 101); // octet -1 cannot be part of an address
     EXPECT_EQ(formQ->state().currentModule, 1);      // 0xFF is no module
     EXPECT_EQ(formQ->state().store.working().selected(1), 0);
-    ASSERT_TRUE(formQ->saveSettingsStore());
+    formQ->SaveSettingsandExit1Click();
+    ASSERT_FALSE(formQ->state().imageStreamsAllocated); // saved, so it went on to exit
     const auto saved = testsupport::readBytes(storePath());
     ASSERT_EQ(saved.size(), 150000u);
     EXPECT_EQ(saved[122432], 101);

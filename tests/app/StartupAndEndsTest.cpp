@@ -188,7 +188,8 @@ TEST_F(ReloadTest, SavedWindowItemsAndPortsComeBack) {
     formQ->UpDown1->setValue(23);
     formQ->CheckBox1->setChecked(false);
     formQ->state().store.working().table.setValue(1, settings::Field::IfFrequency, 3, 41000);
-    ASSERT_TRUE(formQ->saveSettingsStore());
+    formQ->SaveSettingsandExit1Click();
+    ASSERT_FALSE(formQ->state().imageStreamsAllocated); // saved, so it went on to exit
     restartWindows();
     EXPECT_EQ(formQ->UpDown1->value(), 23);
     EXPECT_FALSE(formQ->CheckBox1->isChecked());

@@ -123,7 +123,7 @@ TEST_F(EditorsWithChannelNames, AccentedChannelNamesShowInTheBoxAndItsList) {
     ASSERT_TRUE(formQ->CheckBox2->isChecked());
     selectMemory(4);
     EXPECT_EQ(formQ->ComboBox1->currentText(), QStringLiteral(" Kan\u00E4l474.000"));
-    formQ->buildMemoryList();
+    formQ->comboDroppedDown(formQ->ComboBox1); // the list is rebuilt before it opens
     EXPECT_EQ(formQ->ComboBox1->itemText(4), QStringLiteral(" Kan\u00E4l474.000"));
 }
 

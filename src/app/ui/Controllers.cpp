@@ -70,8 +70,52 @@ std::unique_ptr<Controllers> buildControllers(TFormQ& window) {
     // ---- device type, configuration image, read-back, calibration ----
 
     // ---- editors, modes, settings store, sampling, menus ----
+    // The control link's and the image writer's steps are still the window's handlers.
+    TFormQ& w = window;
+    c->editors = std::make_unique<settings::ui::EditorsController>(
+        settings::ui::EditorControls{*w.ComboBox1, *w.ComboBox2, *w.ComboBox3, *w.ComboBox4, *w.ComboBox5,
+                                     *w.ComboBox6, *w.ComboBox7, *w.ComboBox8, *w.ComboBox9, *w.ComboBox10,
+                                     *w.Edit1, *w.Edit2, *w.Edit3, *w.UpDown2, *w.Label30, *w.Label31, *w.Label32,
+                                     *w.Label41, *w.Panel11, *w.Gauge1, *w.Gauge2, *w.CheckBox2, *w.SpeedButton2,
+                                     *w.SpeedButton8, *w.SpeedButton9, *w.SpeedButton10, *w.SpeedButton11,
+                                     *w.SpeedButton12, *w.SpeedButton20, *w.SpeedButton21, *w.SpeedButton22,
+                                     *w.inserterGroup, *w.removerGroup, *w.ViewSinfoButton, *w.Memo1},
+        w.state());
+    c->editors->checkRfBand = [&w] { w.CheckRfBand(); };
 
-    (void)window;
+    c->modes = std::make_unique<settings::ui::ModesController>(
+        settings::ui::ModeControls{*w.ComboBox1, *w.ComboBox2, *w.ComboBox3, *w.ComboBox4, *w.ComboBox5,
+                                   *w.ComboBox6, *w.ComboBox7, *w.ComboBox8, *w.ComboBox9, *w.ComboBox10,
+                                   *w.Edit1, *w.Edit2, *w.CheckBox2, *w.Gauge1, *w.Gauge2, *w.Panel5, *w.Label5,
+                                   *w.Label32, *w.Label41, *w.Memo1, *w.Button4, *w.Button10, *w.RadioButton1,
+                                   *w.RadioButton2, *w.SpeedButton1, *w.SpeedButton2, *w.SpeedButton3,
+                                   *w.inserterGroup, *w.removerGroup, *w.SwitchedOn1, *w.SwitchedOff1},
+        w.state(), *c->editors, w);
+    c->modes->stopRepeatedReading = [link = c->link.get()] { link->stopRepeatedReading(); };
+    c->modes->ledOn = [link = c->link.get()] { link->ledOn(); };
+    c->modes->sendLoadData = [link = c->link.get()] { link->sendLoadData(); };
+    c->modes->buildConfigurationImage = [&w] { w.BuildConfigurationImage(); };
+    c->modes->checkRfBand = [&w] { w.CheckRfBand(); };
+
+    c->store = std::make_unique<settings::ui::StoreController>(
+        settings::ui::StoreControls{*w.UpDown1, *w.CheckBox1, *w.CheckBox2, *w.ComboBox10, *w.Panel15, *w.Label41,
+                                    *w.SpeedButton4, *w.SpeedButton5, *w.SpeedButton6, *w.SpeedButton7,
+                                    *w.SpeedButton13, *w.SpeedButton14, *w.SpeedButton15, *w.SpeedButton16,
+                                    *w.SpeedButton17, *w.moduleGroup},
+        w.state(), w.prompts());
+    c->store->useQvNet = [&w] { w.Use_QV_Net_jelolo(); };
+
+    c->sampling = std::make_unique<ts::ui::SamplingController>(
+        ts::ui::SamplingControls{w, *w.Panel8, *w.Label18, *w.Label19, *w.Label20, *w.Label22, *w.Label41,
+                                 *w.Button10, *w.Memo1, *w.Memo2, *w.ComboBox2, *w.ComboBox4, *w.SpeedButton5,
+                                 *w.SpeedButton6, *w.SpeedButton7, *w.SpeedButton10},
+        w.state(), w.windows());
+    c->sampling->stopRepeatedReading = [link = c->link.get()] { link->stopRepeatedReading(); };
+    c->sampling->applyAddress = [&w] { w.UpDown_IP_Address_Lepteto(); };
+
+    c->menus = std::make_unique<auxiliary::ui::MenusController>(
+        auxiliary::ui::MenuControls{w, *w.Label41, *w.English1, *w.Magyar1}, w.state(), w.windows());
+
     return c;
 }
 

@@ -5,7 +5,12 @@
 // controllers built before it, and where a lower one must reach a higher one (an answer of the
 // device ends in a read-back decode) buildControllers wires that call explicitly.
 
+#include "auxiliary/ui/MenusController.h"
 #include "link/ui/LinkController.h"
+#include "settings/ui/EditorsController.h"
+#include "settings/ui/ModesController.h"
+#include "settings/ui/StoreController.h"
+#include "ts/ui/SamplingController.h"
 
 #include <memory>
 
@@ -20,6 +25,11 @@ struct Controllers {
     // ---- device type, configuration image, read-back, calibration ----
 
     // ---- editors, modes, settings store, sampling, menus ----
+    std::unique_ptr<settings::ui::EditorsController> editors;
+    std::unique_ptr<settings::ui::ModesController> modes;
+    std::unique_ptr<settings::ui::StoreController> store;
+    std::unique_ptr<ts::ui::SamplingController> sampling;
+    std::unique_ptr<auxiliary::ui::MenusController> menus;
 };
 
 // Builds the controllers over the window's controls (which must exist) and wires them.

@@ -213,7 +213,7 @@ void TFormQ::FormQ_OnCreate() {
     // 5. Working folder.
     state().workingFolder = QDir::currentPath().toStdString();
     // 6. The settings store and channel table.
-    loadSettingsStore();
+    m_controllers->store->loadSettingsStore();
     // 7. The help memo.
     memoNoScrollBars(Memo1);
     memoClear(Memo1);
@@ -263,7 +263,7 @@ void TFormQ::closeEvent(QCloseEvent* event) {
         return;
     }
     // A failed save keeps the window open, so nothing the user typed is lost.
-    if (m_prompts->askSaveOnClose() && !saveSettingsStore()) {
+    if (m_prompts->askSaveOnClose() && !m_controllers->store->saveSettingsStore()) {
         event->ignore();
         return;
     }
@@ -272,7 +272,7 @@ void TFormQ::closeEvent(QCloseEvent* event) {
 }
 
 void TFormQ::SaveSettingsandExit1Click() {
-    if (!saveSettingsStore()) return; // stays open: the old file is intact, the user was told
+    if (!m_controllers->store->saveSettingsStore()) return; // stays open: the old file is intact, the user was told
     terminate();
     close();
 }

@@ -205,10 +205,6 @@ public:
     void SaveSettingsandExit1Click();
     void Exit1Click();
 
-    // ---- Settings store ----
-    void loadSettingsStore();
-    bool saveSettingsStore(); // false when writing failed (the old file stays)
-
     // ---- Control link (link::ui::LinkController) ----
     void UpDown_IP_Address_Lepteto();
     void Use_QV_Net_jelolo();
@@ -240,8 +236,10 @@ public:
     void CheckRfBand();
 
     // ---- Editors and modes ----
+    // Shows the selected memory in the editors again (EditorsController). Kept here for the
+    // other subsystems' callers (read-back, type adaptation, calibration, the status reply, the
+    // channel planner) until their controllers are handed the editors' controller.
     void showMemory();
-    void buildMemoryList();
     void ComboBox1Click(int index);
     void Parameterek_Tarolasa();
     void rfLevelStep(int position);

@@ -23,7 +23,7 @@ const QString kWindowName = QStringLiteral("TsDetailsWindow");
 const QString kNoSample = QStringLiteral("No sample yet: click \"Get Sample and Analyze TS\" first.");
 } // namespace
 
-void rememberLastSample(app::TFormQ& form, const SampleAnalysis& analysis, std::int32_t bitRate) {
+void rememberLastSample(QWidget& form, const SampleAnalysis& analysis, std::int32_t bitRate) {
     storedSample() = LastSample{analysis.sample, analysis.format, bitRate, std::nullopt};
     for (const char* name : {kDetailsAction, kSaveAction})
         if (auto* action = form.findChild<QAction*>(QString::fromLatin1(name))) action->setEnabled(true);

@@ -24,8 +24,8 @@ struct LastSample {
     std::optional<StreamDetails> details; // analysed on first use
 };
 
-// After each sampling run; enables the menu items of the form.
-void rememberLastSample(app::TFormQ& form, const SampleAnalysis& analysis, std::int32_t bitRate);
+// After each sampling run; enables the menu items of the main window (form).
+void rememberLastSample(QWidget& form, const SampleAnalysis& analysis, std::int32_t bitRate);
 LastSample* lastSample();
 const StreamDetails& lastSampleDetails(LastSample& last);
 
