@@ -73,48 +73,127 @@ std::unique_ptr<Controllers> buildControllers(TFormQ& window) {
     // The control link's and the image writer's steps are still the window's handlers.
     TFormQ& w = window;
     c->editors = std::make_unique<settings::ui::EditorsController>(
-        settings::ui::EditorControls{*w.ComboBox1, *w.ComboBox2, *w.ComboBox3, *w.ComboBox4, *w.ComboBox5,
-                                     *w.ComboBox6, *w.ComboBox7, *w.ComboBox8, *w.ComboBox9, *w.ComboBox10,
-                                     *w.Edit1, *w.Edit2, *w.Edit3, *w.UpDown2, *w.Label30, *w.Label31, *w.Label32,
-                                     *w.Label41, *w.Panel11, *w.Gauge1, *w.Gauge2, *w.CheckBox2, *w.SpeedButton2,
-                                     *w.SpeedButton8, *w.SpeedButton9, *w.SpeedButton10, *w.SpeedButton11,
-                                     *w.SpeedButton12, *w.SpeedButton20, *w.SpeedButton21, *w.SpeedButton22,
-                                     *w.inserterGroup, *w.removerGroup, *w.ViewSinfoButton, *w.Memo1},
+        settings::ui::EditorControls{.ComboBox1 = *w.ComboBox1,
+                                     .ComboBox2 = *w.ComboBox2,
+                                     .ComboBox3 = *w.ComboBox3,
+                                     .ComboBox4 = *w.ComboBox4,
+                                     .ComboBox5 = *w.ComboBox5,
+                                     .ComboBox6 = *w.ComboBox6,
+                                     .ComboBox7 = *w.ComboBox7,
+                                     .ComboBox8 = *w.ComboBox8,
+                                     .ComboBox9 = *w.ComboBox9,
+                                     .ComboBox10 = *w.ComboBox10,
+                                     .Edit1 = *w.Edit1,
+                                     .Edit2 = *w.Edit2,
+                                     .Edit3 = *w.Edit3,
+                                     .UpDown2 = *w.UpDown2,
+                                     .Label30 = *w.Label30,
+                                     .Label31 = *w.Label31,
+                                     .Label32 = *w.Label32,
+                                     .Label41 = *w.Label41,
+                                     .Panel11 = *w.Panel11,
+                                     .Gauge1 = *w.Gauge1,
+                                     .Gauge2 = *w.Gauge2,
+                                     .CheckBox2 = *w.CheckBox2,
+                                     .SpeedButton2 = *w.SpeedButton2,
+                                     .SpeedButton8 = *w.SpeedButton8,
+                                     .SpeedButton9 = *w.SpeedButton9,
+                                     .SpeedButton10 = *w.SpeedButton10,
+                                     .SpeedButton11 = *w.SpeedButton11,
+                                     .SpeedButton12 = *w.SpeedButton12,
+                                     .SpeedButton20 = *w.SpeedButton20,
+                                     .SpeedButton21 = *w.SpeedButton21,
+                                     .SpeedButton22 = *w.SpeedButton22,
+                                     .inserterGroup = *w.inserterGroup,
+                                     .removerGroup = *w.removerGroup,
+                                     .ViewSinfoButton = *w.ViewSinfoButton,
+                                     .Memo1 = *w.Memo1},
         w.state());
     c->editors->checkRfBand = [&w] { w.CheckRfBand(); };
 
-    c->modes = std::make_unique<settings::ui::ModesController>(
-        settings::ui::ModeControls{*w.ComboBox1, *w.ComboBox2, *w.ComboBox3, *w.ComboBox4, *w.ComboBox5,
-                                   *w.ComboBox6, *w.ComboBox7, *w.ComboBox8, *w.ComboBox9, *w.ComboBox10,
-                                   *w.Edit1, *w.Edit2, *w.CheckBox2, *w.Gauge1, *w.Gauge2, *w.Panel5, *w.Label5,
-                                   *w.Label32, *w.Label41, *w.Memo1, *w.Button4, *w.Button10, *w.RadioButton1,
-                                   *w.RadioButton2, *w.SpeedButton1, *w.SpeedButton2, *w.SpeedButton3,
-                                   *w.inserterGroup, *w.removerGroup, *w.SwitchedOn1, *w.SwitchedOff1},
-        w.state(), *c->editors, w);
+    c->modes =
+        std::make_unique<settings::ui::ModesController>(settings::ui::ModeControls{.ComboBox1 = *w.ComboBox1,
+                                                                                   .ComboBox2 = *w.ComboBox2,
+                                                                                   .ComboBox3 = *w.ComboBox3,
+                                                                                   .ComboBox4 = *w.ComboBox4,
+                                                                                   .ComboBox5 = *w.ComboBox5,
+                                                                                   .ComboBox6 = *w.ComboBox6,
+                                                                                   .ComboBox7 = *w.ComboBox7,
+                                                                                   .ComboBox8 = *w.ComboBox8,
+                                                                                   .ComboBox9 = *w.ComboBox9,
+                                                                                   .ComboBox10 = *w.ComboBox10,
+                                                                                   .Edit1 = *w.Edit1,
+                                                                                   .Edit2 = *w.Edit2,
+                                                                                   .CheckBox2 = *w.CheckBox2,
+                                                                                   .Gauge1 = *w.Gauge1,
+                                                                                   .Gauge2 = *w.Gauge2,
+                                                                                   .Panel5 = *w.Panel5,
+                                                                                   .Label5 = *w.Label5,
+                                                                                   .Label32 = *w.Label32,
+                                                                                   .Label41 = *w.Label41,
+                                                                                   .Memo1 = *w.Memo1,
+                                                                                   .Button4 = *w.Button4,
+                                                                                   .Button10 = *w.Button10,
+                                                                                   .RadioButton1 = *w.RadioButton1,
+                                                                                   .RadioButton2 = *w.RadioButton2,
+                                                                                   .SpeedButton1 = *w.SpeedButton1,
+                                                                                   .SpeedButton2 = *w.SpeedButton2,
+                                                                                   .SpeedButton3 = *w.SpeedButton3,
+                                                                                   .inserterGroup = *w.inserterGroup,
+                                                                                   .removerGroup = *w.removerGroup,
+                                                                                   .SwitchedOn1 = *w.SwitchedOn1,
+                                                                                   .SwitchedOff1 = *w.SwitchedOff1},
+                                                        w.state(), *c->editors, w);
     c->modes->stopRepeatedReading = [link = c->link.get()] { link->stopRepeatedReading(); };
     c->modes->ledOn = [link = c->link.get()] { link->ledOn(); };
     c->modes->sendLoadData = [link = c->link.get()] { link->sendLoadData(); };
     c->modes->buildConfigurationImage = [&w] { w.BuildConfigurationImage(); };
     c->modes->checkRfBand = [&w] { w.CheckRfBand(); };
 
-    c->store = std::make_unique<settings::ui::StoreController>(
-        settings::ui::StoreControls{*w.UpDown1, *w.CheckBox1, *w.CheckBox2, *w.ComboBox10, *w.Panel15, *w.Label41,
-                                    *w.SpeedButton4, *w.SpeedButton5, *w.SpeedButton6, *w.SpeedButton7,
-                                    *w.SpeedButton13, *w.SpeedButton14, *w.SpeedButton15, *w.SpeedButton16,
-                                    *w.SpeedButton17, *w.moduleGroup},
-        w.state(), w.prompts());
+    c->store =
+        std::make_unique<settings::ui::StoreController>(settings::ui::StoreControls{.UpDown1 = *w.UpDown1,
+                                                                                    .CheckBox1 = *w.CheckBox1,
+                                                                                    .CheckBox2 = *w.CheckBox2,
+                                                                                    .ComboBox10 = *w.ComboBox10,
+                                                                                    .Panel15 = *w.Panel15,
+                                                                                    .Label41 = *w.Label41,
+                                                                                    .SpeedButton4 = *w.SpeedButton4,
+                                                                                    .SpeedButton5 = *w.SpeedButton5,
+                                                                                    .SpeedButton6 = *w.SpeedButton6,
+                                                                                    .SpeedButton7 = *w.SpeedButton7,
+                                                                                    .SpeedButton13 = *w.SpeedButton13,
+                                                                                    .SpeedButton14 = *w.SpeedButton14,
+                                                                                    .SpeedButton15 = *w.SpeedButton15,
+                                                                                    .SpeedButton16 = *w.SpeedButton16,
+                                                                                    .SpeedButton17 = *w.SpeedButton17,
+                                                                                    .moduleGroup = *w.moduleGroup},
+                                                        w.state(), w.prompts());
     c->store->useQvNet = [&w] { w.Use_QV_Net_jelolo(); };
 
-    c->sampling = std::make_unique<ts::ui::SamplingController>(
-        ts::ui::SamplingControls{w, *w.Panel8, *w.Label18, *w.Label19, *w.Label20, *w.Label22, *w.Label41,
-                                 *w.Button10, *w.Memo1, *w.Memo2, *w.ComboBox2, *w.ComboBox4, *w.SpeedButton5,
-                                 *w.SpeedButton6, *w.SpeedButton7, *w.SpeedButton10},
-        w.state(), w.windows());
+    c->sampling =
+        std::make_unique<ts::ui::SamplingController>(ts::ui::SamplingControls{.window = w,
+                                                                              .Panel8 = *w.Panel8,
+                                                                              .Label18 = *w.Label18,
+                                                                              .Label19 = *w.Label19,
+                                                                              .Label20 = *w.Label20,
+                                                                              .Label22 = *w.Label22,
+                                                                              .Label41 = *w.Label41,
+                                                                              .Button10 = *w.Button10,
+                                                                              .Memo1 = *w.Memo1,
+                                                                              .Memo2 = *w.Memo2,
+                                                                              .ComboBox2 = *w.ComboBox2,
+                                                                              .ComboBox4 = *w.ComboBox4,
+                                                                              .SpeedButton5 = *w.SpeedButton5,
+                                                                              .SpeedButton6 = *w.SpeedButton6,
+                                                                              .SpeedButton7 = *w.SpeedButton7,
+                                                                              .SpeedButton10 = *w.SpeedButton10},
+                                                     w.state(), w.windows());
     c->sampling->stopRepeatedReading = [link = c->link.get()] { link->stopRepeatedReading(); };
     c->sampling->applyAddress = [&w] { w.UpDown_IP_Address_Lepteto(); };
 
     c->menus = std::make_unique<auxiliary::ui::MenusController>(
-        auxiliary::ui::MenuControls{w, *w.Label41, *w.English1, *w.Magyar1}, w.state(), w.windows());
+        auxiliary::ui::MenuControls{.window = w, .Label41 = *w.Label41, .English1 = *w.English1, .Magyar1 = *w.Magyar1},
+        w.state(), w.windows());
 
     return c;
 }

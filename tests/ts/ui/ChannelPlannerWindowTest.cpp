@@ -26,17 +26,18 @@ class ChannelPlannerWindowTest : public FormsTest {
 protected:
     void SetUp() override {
         FormsTest::SetUp();
+        findControls();
         reveal();
         auto* item = formQ->findChild<QAction*>("ChannelPlanner1");
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->text(), "Channel Planner...");
-        EXPECT_TRUE(formQ->TSAnalyzer1->actions().contains(item));
+        EXPECT_TRUE(TSAnalyzer1->actions().contains(item));
         item->trigger();
         planner = formQ->findChild<ts::ui::ChannelPlannerWindow*>("ChannelPlannerWindow");
         ASSERT_NE(planner, nullptr);
     }
     void programmingMode() {
-        formQ->modeGroup->setDown(formQ->SpeedButton2);
+        formQ->modeGroup->setDown(SpeedButton2);
         formQ->modeSwitch();
         ASSERT_TRUE(formQ->state().parameterStoringEnabled);
     }
@@ -55,6 +56,19 @@ protected:
         return set.table.memory(formQ->state().currentModule, set.selected(formQ->state().currentModule));
     }
     ts::ui::ChannelPlannerWindow* planner = nullptr;
+
+    // The window's controls the tests use, found by their objectName.
+    void findControls() {
+        ComboBox4 = find<QComboBox>("ComboBox4");
+        Edit2 = find<QLineEdit>("Edit2");
+        SpeedButton2 = find<QToolButton>("SpeedButton2");
+        SpeedButton10 = find<QToolButton>("SpeedButton10");
+        TSAnalyzer1 = find<QMenu>("TSAnalyzer1");
+    }
+    QComboBox* ComboBox4 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QToolButton *SpeedButton2 = nullptr, *SpeedButton10 = nullptr;
+    QMenu* TSAnalyzer1 = nullptr;
 };
 
 TEST_F(ChannelPlannerWindowTest, ApplyToMemoryWritesTheRowThroughTheEditors) {
@@ -77,15 +91,15 @@ TEST_F(ChannelPlannerWindowTest, ApplyToMemoryWritesTheRowThroughTheEditors) {
     EXPECT_EQ(m[Field::NcoFrequency], 5175000);
     EXPECT_EQ(m[Field::FecAndTsFlags] & (settings::kInserterOnFlag | settings::kRemoverOffFlag),
               settings::kInserterOnFlag | settings::kRemoverOffFlag);
-    EXPECT_EQ(formQ->ComboBox4->currentIndex(), 2); // the 6900 preset, as show memory selects it
-    EXPECT_EQ(formQ->Edit2->text(), "   5175000 Hz");
-    EXPECT_TRUE(formQ->SpeedButton10->isChecked());
+    EXPECT_EQ(ComboBox4->currentIndex(), 2); // the 6900 preset, as show memory selects it
+    EXPECT_EQ(Edit2->text(), "   5175000 Hz");
+    EXPECT_TRUE(SpeedButton10->isChecked());
 
     // A rate between the presets goes in as "User Def"; an Auto row switches the inserter off.
     planner->PlannerTable->selectRow(0);
     planner->ApplyToMemory->click();
     EXPECT_EQ(memory()[Field::SymbolRate], 7230);
-    EXPECT_EQ(formQ->ComboBox4->currentIndex(), 3);
+    EXPECT_EQ(ComboBox4->currentIndex(), 3);
     const int automatic = rowOf("64QAM", "Auto (6148 kS/s)");
     ASSERT_GE(automatic, 0);
     planner->PlannerTable->selectRow(automatic);

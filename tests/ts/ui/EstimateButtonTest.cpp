@@ -19,6 +19,7 @@ class EstimateButtonTest : public testsupport::FormsTest {
 protected:
     void SetUp() override {
         FormsTest::SetUp();
+        findControls();
         reveal();
         ts::ui::programReportTable().clear();
     }
@@ -48,7 +49,23 @@ protected:
         table[ts::kNullRecord].values[3] = 100;
     }
 
-    QStringList memo() const { return app::memoLines(formQ->Memo1); }
+    QStringList memo() const { return app::memoLines(Memo1); }
+
+    // The window's controls the tests use, found by their objectName.
+    void findControls() {
+        Button3 = find<QPushButton>("Button3");
+        ComboBox2 = find<QComboBox>("ComboBox2");
+        ComboBox4 = find<QComboBox>("ComboBox4");
+        Memo1 = find<QPlainTextEdit>("Memo1");
+        Memo2 = find<QPlainTextEdit>("Memo2");
+        SpeedButton5 = find<QToolButton>("SpeedButton5");
+        SpeedButton10 = find<QToolButton>("SpeedButton10");
+        ViewSinfoButton = find<QPushButton>("ViewSinfoButton");
+    }
+    QPushButton *Button3 = nullptr, *ViewSinfoButton = nullptr;
+    QComboBox *ComboBox2 = nullptr, *ComboBox4 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr, *Memo2 = nullptr;
+    QToolButton *SpeedButton5 = nullptr, *SpeedButton10 = nullptr;
 };
 
 constexpr int k64Qam = 3;
@@ -57,15 +74,15 @@ constexpr int kSrUserDefined = 3;
 
 TEST_F(EstimateButtonTest, AnAnalysedStreamIsCheckedAgainstTheSelectedMemory) {
     analysedSample(188, 38'000'000);
-    choose(formQ->ComboBox2, k64Qam);
-    choose(formQ->ComboBox4, kSr6875);
-    press(formQ->SpeedButton10, false);
+    choose(ComboBox2, k64Qam);
+    choose(ComboBox4, kSr6875);
+    press(SpeedButton10, false);
     // Module 1, memory 0 without the Auto flag.
     auto& working = formQ->state().store.working();
     working.selectedMemory[0] = 0;
     working.table.setValue(1, Field::SymbolRate, 0, 6875);
 
-    formQ->Button3->click();
+    Button3->click();
 
     EXPECT_EQ(memo(), QStringList({" Estimated Symbol Rate", " ***************************************",
                                    " Packet Format \t188", " TS Data Rate \t38000000 Bit/s",
@@ -73,15 +90,15 @@ TEST_F(EstimateButtonTest, AnAnalysedStreamIsCheckedAgainstTheSelectedMemory) {
                                    " QAM Mode\t64QAM", " Symbol Rate from input data:", " SR1 (input) \t6872 kS/s",
                                    " ", " SRate from modulator settings:", " SR2 (modulator)\t6875 kS/s man",
                                    " SR1-SR2 \t-3 kS/s", " Result \t\tOK", " The auto mode is better !"}));
-    EXPECT_EQ(formQ->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 TEST_F(EstimateButtonTest, ReadsTheModuleButtonsThePllTagAndTheInserter) {
     // No analysis, inserter on; type row 11 takes its frequency from the PLL editor's tag.
-    press(formQ->SpeedButton5, true);
-    press(formQ->SpeedButton10, true);
-    choose(formQ->ComboBox2, k64Qam);
-    choose(formQ->ComboBox4, kSrUserDefined);
+    press(SpeedButton5, true);
+    press(SpeedButton10, true);
+    choose(ComboBox2, k64Qam);
+    choose(ComboBox4, kSrUserDefined);
     formQ->state().typeRow = 11;
     formQ->state().ncoHz = 1'000'000;
     formQ->state().pllHz = 5'000'000;
@@ -90,7 +107,7 @@ TEST_F(EstimateButtonTest, ReadsTheModuleButtonsThePllTagAndTheInserter) {
     working.table.setValue(2, Field::SymbolRate, 7, settings::kAutoSymbolRateFlag | 6666);
     working.table.setValue(1, Field::SymbolRate, 0, 9999); // module 1 must not be read
 
-    formQ->Button3->click();
+    Button3->click();
 
     const QStringList lines = memo();
     EXPECT_TRUE(lines.contains(" NPacket Inserter \tswitched On"));
@@ -102,11 +119,11 @@ TEST_F(EstimateButtonTest, ReadsTheModuleButtonsThePllTagAndTheInserter) {
 }
 
 TEST_F(EstimateButtonTest, ServiceInformationReplacesTheReport) {
-    app::memoAddLines(formQ->Memo1, {"old report"});
-    app::memoClear(formQ->Memo2);
-    app::memoAddLines(formQ->Memo2, {" ", " Service Information", " Provider \tA"});
+    app::memoAddLines(Memo1, {"old report"});
+    app::memoClear(Memo2);
+    app::memoAddLines(Memo2, {" ", " Service Information", " Provider \tA"});
 
-    formQ->ViewSinfoButton->click();
+    ViewSinfoButton->click();
 
     EXPECT_EQ(memo(), QStringList({" ", " Service Information", " Provider \tA"}));
 }

@@ -51,6 +51,7 @@ class SamplingRunTest : public testsupport::FormsTest {
 protected:
     void SetUp() override {
         FormsTest::SetUp();
+        findControls();
         formRA = windows->FormRA;
         reveal();
     }
@@ -66,14 +67,38 @@ protected:
     }
     void clickSample() {
         awaitWindowPort();
-        formQ->Button2->click();
+        Button2->click();
     }
 
-    QStringList report() const { return memoLines(formQ->Memo1); }
-    std::string status() const { return formQ->Label41->text().toStdString(); }
+    QStringList report() const { return memoLines(Memo1); }
+    std::string status() const { return Label41->text().toStdString(); }
 
     link::TFormRA* formRA = nullptr;
     std::unique_ptr<sim::SimulatedDevice> device;
+
+    // The window's controls the tests use, found by their objectName.
+    void findControls() {
+        Button2 = find<QPushButton>("Button2");
+        Button10 = find<QPushButton>("Button10");
+        Edit5 = find<QLineEdit>("Edit5");
+        Label19 = find<QLabel>("Label19");
+        Label20 = find<QLabel>("Label20");
+        Label22 = find<QLabel>("Label22");
+        Label37 = find<QLabel>("Label37");
+        Label41 = find<QLabel>("Label41");
+        Memo1 = find<QPlainTextEdit>("Memo1");
+        Panel8 = find<QFrame>("Panel8");
+        RadioButton1 = find<QRadioButton>("RadioButton1");
+        RadioButton2 = find<QRadioButton>("RadioButton2");
+        Timer2 = find<QTimer>("Timer2");
+    }
+    QPushButton *Button2 = nullptr, *Button10 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QLabel *Label19 = nullptr, *Label20 = nullptr, *Label22 = nullptr, *Label37 = nullptr, *Label41 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QFrame* Panel8 = nullptr;
+    QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr;
+    QTimer* Timer2 = nullptr;
 };
 
 struct StreamCase {
@@ -117,11 +142,11 @@ TEST_P(SamplingStreamTest, ReportsTheStreamTheDeviceSends) {
     ASSERT_EQ(freeSpace.size(), 1);
     EXPECT_NEAR(freeSpace[0].mid(13).chopped(2).toInt(), 10, 2) << freeSpace[0].toStdString();
 
-    EXPECT_EQ(formQ->Label19->text(), QString("Packet Format \t%1 Byte/Packet").arg(c.packetSize));
-    EXPECT_EQ(formQ->Label20->text(), QString("Data Rate \t%1 Bit/s").arg(sync.values[4]));
-    EXPECT_TRUE(formQ->Label22->text().startsWith("Sample Date: \t"));
+    EXPECT_EQ(Label19->text(), QString("Packet Format \t%1 Byte/Packet").arg(c.packetSize));
+    EXPECT_EQ(Label20->text(), QString("Data Rate \t%1 Bit/s").arg(sync.values[4]));
+    EXPECT_TRUE(Label22->text().startsWith("Sample Date: \t"));
     EXPECT_EQ(status(), "Input ASI Signal analyzed.");
-    EXPECT_EQ(colorOf(formQ->Panel8), kAnalysedGrey);
+    EXPECT_EQ(colorOf(Panel8), kAnalysedGrey);
 
     // Both commands reached the device, and the stream has been stopped.
     ASSERT_TRUE(device->waitForReceived(2, std::chrono::milliseconds(1000)));
@@ -156,7 +181,7 @@ TEST_F(SamplingRunTest, AnAnswerOfAnyOtherLengthOrHeadOrNoneIsNoAnswer) {
         clickSample();
 
         EXPECT_EQ(status(), "Device answer not received !");
-        EXPECT_EQ(colorOf(formQ->Panel8), kRed);
+        EXPECT_EQ(colorOf(Panel8), kRed);
         EXPECT_EQ(report(), QStringList({" TS Report from ASI Input", " *************************************"}));
         // No stop command follows a start that was not acknowledged.
         ASSERT_TRUE(device->waitForReceived(1, std::chrono::milliseconds(1000)));
@@ -195,20 +220,20 @@ TEST_F(SamplingRunTest, AMissingLibraryIsReportedAndNothingIsAsked) {
     startDevice(options);
     formRA->rivulet.unload(); // every entry point is gone
     // Repeated reading is running: the button switches the window to single reading first.
-    formQ->RadioButton1->setChecked(true);
-    formQ->Timer2->start(2000);
-    formQ->Button10->setEnabled(false);
+    RadioButton1->setChecked(true);
+    Timer2->start(2000);
+    Button10->setEnabled(false);
 
     clickSample();
 
-    EXPECT_TRUE(formQ->RadioButton2->isChecked());
-    EXPECT_FALSE(formQ->RadioButton1->isChecked());
-    EXPECT_FALSE(formQ->Timer2->isActive());
-    EXPECT_TRUE(formQ->Button10->isEnabled());
-    EXPECT_EQ(formQ->Label37->text(), "IP Address: 127.0.0.1");
+    EXPECT_TRUE(RadioButton2->isChecked());
+    EXPECT_FALSE(RadioButton1->isChecked());
+    EXPECT_FALSE(Timer2->isActive());
+    EXPECT_TRUE(Button10->isEnabled());
+    EXPECT_EQ(Label37->text(), "IP Address: 127.0.0.1");
 
     EXPECT_EQ(status(), "librivulet.so not found");
-    EXPECT_EQ(colorOf(formQ->Panel8), kRed);
+    EXPECT_EQ(colorOf(Panel8), kRed);
     testsupport::processEventsFor(100);
     EXPECT_TRUE(device->received().empty()); // the device was never asked to stream
     EXPECT_FALSE(formRA->session().isActive(link::ui::Server::Sampling));
@@ -216,13 +241,13 @@ TEST_F(SamplingRunTest, AMissingLibraryIsReportedAndNothingIsAsked) {
 
 TEST_F(SamplingRunTest, AnAddressThatCannotBeSentToFreesBothServers) {
     pointAtLocalhost(56788);
-    formQ->Edit5->setText("999.0.0.");
+    Edit5->setText("999.0.0.");
     formRA->session().activate(link::ui::Server::Control);
 
     clickSample();
 
     EXPECT_EQ(status(), "Cannot connect to QV-Net!");
-    EXPECT_EQ(colorOf(formQ->Panel8), kRed);
+    EXPECT_EQ(colorOf(Panel8), kRed);
     EXPECT_FALSE(formRA->session().isActive(link::ui::Server::Sampling));
     EXPECT_FALSE(formRA->session().isActive(link::ui::Server::Control));
 }

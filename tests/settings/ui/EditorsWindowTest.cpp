@@ -40,16 +40,17 @@ class EditorsTest : public FormsTest {
 protected:
     void SetUp() override {
         FormsTest::SetUp();
+        findControls();
         reveal();
         formQ->viewTypeItemClicked(5, false); // QV-315, single UHF
         enterProgramming();
     }
     void enterProgramming() {
-        formQ->modeGroup->setDown(formQ->SpeedButton2);
+        formQ->modeGroup->setDown(SpeedButton2);
         formQ->modeSwitch();
     }
     void enterReading() {
-        formQ->modeGroup->setDown(formQ->SpeedButton1);
+        formQ->modeGroup->setDown(SpeedButton1);
         formQ->modeSwitch();
     }
     settings::SettingsSet& working() { return formQ->state().store.working(); }
@@ -62,6 +63,46 @@ protected:
         combo->setCurrentIndex(item);
         emit combo->activated(item);
     }
+
+    // The window's controls the tests use, found by their objectName.
+    void findControls() {
+        CheckBox2 = find<QCheckBox>("CheckBox2");
+        ComboBox1 = find<QComboBox>("ComboBox1");
+        ComboBox2 = find<QComboBox>("ComboBox2");
+        ComboBox3 = find<QComboBox>("ComboBox3");
+        ComboBox4 = find<QComboBox>("ComboBox4");
+        ComboBox5 = find<QComboBox>("ComboBox5");
+        ComboBox6 = find<QComboBox>("ComboBox6");
+        ComboBox7 = find<QComboBox>("ComboBox7");
+        ComboBox8 = find<QComboBox>("ComboBox8");
+        ComboBox9 = find<QComboBox>("ComboBox9");
+        Edit1 = find<QLineEdit>("Edit1");
+        Edit2 = find<QLineEdit>("Edit2");
+        Edit3 = find<QLineEdit>("Edit3");
+        Gauge1 = find<QProgressBar>("Gauge1");
+        Label30 = find<QLabel>("Label30");
+        Label31 = find<QLabel>("Label31");
+        Memo1 = find<QPlainTextEdit>("Memo1");
+        Panel11 = find<QLabel>("Panel11");
+        SpeedButton1 = find<QToolButton>("SpeedButton1");
+        SpeedButton2 = find<QToolButton>("SpeedButton2");
+        SpeedButton8 = find<QToolButton>("SpeedButton8");
+        SpeedButton9 = find<QToolButton>("SpeedButton9");
+        SpeedButton10 = find<QToolButton>("SpeedButton10");
+        SpeedButton11 = find<QToolButton>("SpeedButton11");
+        UpDown2 = find<QSpinBox>("UpDown2");
+    }
+    QCheckBox* CheckBox2 = nullptr;
+    QComboBox *ComboBox1 = nullptr, *ComboBox2 = nullptr, *ComboBox3 = nullptr, *ComboBox4 = nullptr,
+              *ComboBox5 = nullptr, *ComboBox6 = nullptr, *ComboBox7 = nullptr, *ComboBox8 = nullptr,
+              *ComboBox9 = nullptr;
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr;
+    QProgressBar* Gauge1 = nullptr;
+    QLabel *Label30 = nullptr, *Label31 = nullptr, *Panel11 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton8 = nullptr, *SpeedButton9 = nullptr,
+                *SpeedButton10 = nullptr, *SpeedButton11 = nullptr;
+    QSpinBox* UpDown2 = nullptr;
 };
 
 struct RfCase {
@@ -73,12 +114,12 @@ class TypedRfFrequency : public EditorsTest, public ::testing::WithParamInterfac
 
 TEST_P(TypedRfFrequency, ClampsShowsAndStores) {
     selectMemory(3);
-    typeAndEnter(formQ->ComboBox1, GetParam().typed);
-    EXPECT_EQ(formQ->ComboBox1->currentText(), GetParam().shown);
+    typeAndEnter(ComboBox1, GetParam().typed);
+    EXPECT_EQ(ComboBox1->currentText(), GetParam().shown);
     EXPECT_EQ(stored(Field::RfFrequency), GetParam().stored);
     // The band check runs last and repaints the box: plain inside the UHF band, red outside.
     const std::int32_t mhz = GetParam().stored >> 16;
-    EXPECT_EQ(app::colorOf(formQ->ComboBox1), (mhz >= 470 && mhz <= 862) ? 0xD1E9E9 : 0x4040FF);
+    EXPECT_EQ(app::colorOf(ComboBox1), (mhz >= 470 && mhz <= 862) ? 0xD1E9E9 : 0x4040FF);
 }
 INSTANTIATE_TEST_SUITE_P(
     Texts, TypedRfFrequency,
@@ -92,22 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditorsTest, KeysOtherThanEnterOnlyColourTheField) {
     selectMemory(2);
     const settings::SettingsSet before = working();
-    pressKey(formQ->ComboBox1->lineEdit(), Qt::Key_4, "4");
-    EXPECT_EQ(app::colorOf(formQ->ComboBox1), 0x00F0F0);
-    pressKey(formQ->Edit2, Qt::Key_1, "1");
-    EXPECT_EQ(app::colorOf(formQ->Edit2), 0x00F0F0);
+    pressKey(ComboBox1->lineEdit(), Qt::Key_4, "4");
+    EXPECT_EQ(app::colorOf(ComboBox1), 0x00F0F0);
+    pressKey(Edit2, Qt::Key_1, "1");
+    EXPECT_EQ(app::colorOf(Edit2), 0x00F0F0);
     EXPECT_EQ(working(), before);
 }
 
 TEST_F(EditorsTest, WithTheChannelTableTypingChangesNoMemory) {
-    formQ->CheckBox2->click();
-    ASSERT_TRUE(formQ->CheckBox2->isChecked());
+    CheckBox2->click();
+    ASSERT_TRUE(CheckBox2->isChecked());
     selectMemory(4);
     const settings::SettingsSet before = working();
-    typeAndEnter(formQ->ComboBox1, "123.456");
+    typeAndEnter(ComboBox1, "123.456");
     EXPECT_EQ(working(), before);
-    EXPECT_EQ(app::memoLines(formQ->Memo1).front(), " Write Channel Frequency");
-    EXPECT_EQ(app::memoLines(formQ->Memo1).back(), " Select a value from Channel Table !");
+    EXPECT_EQ(app::memoLines(Memo1).front(), " Write Channel Frequency");
+    EXPECT_EQ(app::memoLines(Memo1).back(), " Select a value from Channel Table !");
 }
 
 class EditorsWithChannelNames : public EditorsTest {
@@ -119,143 +160,143 @@ protected:
 };
 
 TEST_F(EditorsWithChannelNames, AccentedChannelNamesShowInTheBoxAndItsList) {
-    formQ->CheckBox2->click();
-    ASSERT_TRUE(formQ->CheckBox2->isChecked());
+    CheckBox2->click();
+    ASSERT_TRUE(CheckBox2->isChecked());
     selectMemory(4);
-    EXPECT_EQ(formQ->ComboBox1->currentText(), QStringLiteral(" Kan\u00E4l474.000"));
-    formQ->comboDroppedDown(formQ->ComboBox1); // the list is rebuilt before it opens
-    EXPECT_EQ(formQ->ComboBox1->itemText(4), QStringLiteral(" Kan\u00E4l474.000"));
+    EXPECT_EQ(ComboBox1->currentText(), QStringLiteral(" Kan\u00E4l474.000"));
+    formQ->comboDroppedDown(ComboBox1); // the list is rebuilt before it opens
+    EXPECT_EQ(ComboBox1->itemText(4), QStringLiteral(" Kan\u00E4l474.000"));
 }
 
 TEST_F(EditorsTest, TypedIfSubstitutesOutOfBandValues) {
     selectMemory(5);
     for (const auto& [typed, expected] : {std::pair{"28000", 36150}, {"43000", 36150}, {"41000", 41000}}) {
-        typeAndEnter(formQ->ComboBox5, typed);
+        typeAndEnter(ComboBox5, typed);
         EXPECT_EQ(stored(Field::IfFrequency), expected) << typed;
-        EXPECT_EQ(formQ->ComboBox5->currentText(), QString("     %1  kHz").arg(expected));
+        EXPECT_EQ(ComboBox5->currentText(), QString("     %1  kHz").arg(expected));
     }
 }
 
 TEST_F(EditorsTest, TypedSymbolRateClampsAndRebuildsTheList) {
     selectMemory(5);
-    pick(formQ->ComboBox4, 1);
-    typeAndEnter(formQ->ComboBox4, "7500");
+    pick(ComboBox4, 1);
+    typeAndEnter(ComboBox4, "7500");
     EXPECT_EQ(stored(Field::SymbolRate), 7230);
-    EXPECT_EQ(formQ->ComboBox4->currentIndex(), 3);
-    EXPECT_EQ(formQ->ComboBox4->itemText(3), " User Def 7230");
-    typeAndEnter(formQ->ComboBox4, "900");
+    EXPECT_EQ(ComboBox4->currentIndex(), 3);
+    EXPECT_EQ(ComboBox4->itemText(3), " User Def 7230");
+    typeAndEnter(ComboBox4, "900");
     EXPECT_EQ(stored(Field::SymbolRate), 950);
-    EXPECT_EQ(app::colorOf(formQ->ComboBox4), 0xD1E9E9);
+    EXPECT_EQ(app::colorOf(ComboBox4), 0xD1E9E9);
 }
 
 TEST_F(EditorsTest, AutoAfterAPresetKeepsTheRateAndShowsAuto) {
     selectMemory(6);
-    pick(formQ->ComboBox4, 1);
+    pick(ComboBox4, 1);
     EXPECT_EQ(stored(Field::SymbolRate), 6875);
-    pick(formQ->ComboBox4, 0);
+    pick(ComboBox4, 0);
     EXPECT_EQ(stored(Field::SymbolRate), 0x2000000 | 6875);
     selectMemory(1);
     selectMemory(6);
-    EXPECT_EQ(formQ->ComboBox4->currentText(), "  Auto  (default)");
-    EXPECT_EQ(formQ->ComboBox4->currentIndex(), 0);
+    EXPECT_EQ(ComboBox4->currentText(), "  Auto  (default)");
+    EXPECT_EQ(ComboBox4->currentIndex(), 0);
 }
 
 TEST_F(EditorsTest, TypedNcoClampsAndReportsTheRates) {
     selectMemory(7);
-    pick(formQ->ComboBox2, 3); // 64QAM
-    typeAndEnter(formQ->Edit2, "8000000");
+    pick(ComboBox2, 3); // 64QAM
+    typeAndEnter(Edit2, "8000000");
     EXPECT_EQ(stored(Field::NcoFrequency), 7100000);
     EXPECT_EQ(formQ->state().ncoHz, 7100000);
-    EXPECT_EQ(formQ->Edit2->text(), "   7100000 Hz");
-    const QStringList memo = app::memoLines(formQ->Memo1);
+    EXPECT_EQ(Edit2->text(), "   7100000 Hz");
+    const QStringList memo = app::memoLines(Memo1);
     EXPECT_EQ(memo.front(), " Set NCO Frequency");
     EXPECT_TRUE(memo.contains(" NCO frequency\t7100000 Hz"));
     EXPECT_TRUE(memo.contains(" Constellation\t64QAM"));
     EXPECT_EQ(memo.back(), " Symbol Rate\t9466 kS/s");
-    typeAndEnter(formQ->Edit2, "none");
+    typeAndEnter(Edit2, "none");
     EXPECT_EQ(stored(Field::NcoFrequency), 950000);
 }
 
 TEST_F(EditorsTest, TypedPllStoresWhatTheSynthesizerReaches) {
     formQ->viewTypeItemClicked(11, false); // IP input: the PLL field shows
     selectMemory(8);
-    typeAndEnter(formQ->Edit3, "7100000");
+    typeAndEnter(Edit3, "7100000");
     EXPECT_EQ(stored(Field::PllFrequency), 7100000);
-    EXPECT_EQ(formQ->Edit3->text(), "   7100000 Hz");
-    typeAndEnter(formQ->Edit3, "12");
+    EXPECT_EQ(Edit3->text(), "   7100000 Hz");
+    typeAndEnter(Edit3, "12");
     EXPECT_EQ(stored(Field::PllFrequency), 950000); // clamped, and 950 kHz is reached exactly
     EXPECT_EQ(formQ->state().pllHz, 950000);
-    EXPECT_EQ(app::memoLines(formQ->Memo1).front(), " Set PLL Frequency");
-    EXPECT_TRUE(app::memoLines(formQ->Memo1).contains(" PLL frequency\t950000 Hz"));
+    EXPECT_EQ(app::memoLines(Memo1).front(), " Set PLL Frequency");
+    EXPECT_TRUE(app::memoLines(Memo1).contains(" PLL frequency\t950000 Hz"));
 }
 
 TEST_F(EditorsTest, CommentIsCutToOneHundredCharacters) {
     selectMemory(9);
-    typeAndEnter(formQ->Edit1, QString(150, 'a'));
+    typeAndEnter(Edit1, QString(150, 'a'));
     EXPECT_EQ(working().comments.comment(1, 9), std::string(100, 'a'));
-    EXPECT_EQ(app::colorOf(formQ->Edit1), 0xD0F0F0);
+    EXPECT_EQ(app::colorOf(Edit1), 0xD0F0F0);
     selectMemory(1);
     selectMemory(9);
-    EXPECT_EQ(formQ->Edit1->text(), QString(100, 'a'));
+    EXPECT_EQ(Edit1->text(), QString(100, 'a'));
 }
 
 TEST_F(EditorsTest, RfLevelOnADbuvTypeStopsAt72) {
     formQ->viewTypeItemClicked(12, false); // QV-324, quad: dBuV
     selectMemory(10);
-    formQ->UpDown2->setValue(41);
-    EXPECT_EQ(formQ->Label30->text(), "RF Level:  105.5 dBuV");
-    EXPECT_EQ(formQ->Gauge1->value(), 70);
+    UpDown2->setValue(41);
+    EXPECT_EQ(Label30->text(), "RF Level:  105.5 dBuV");
+    EXPECT_EQ(Gauge1->value(), 70);
     EXPECT_EQ(stored(Field::RfLevel), 41);
-    formQ->UpDown2->setValue(72);
-    formQ->UpDown2->stepUp();
-    EXPECT_EQ(formQ->UpDown2->value(), 72);
+    UpDown2->setValue(72);
+    UpDown2->stepUp();
+    EXPECT_EQ(UpDown2->value(), 72);
     EXPECT_EQ(stored(Field::RfLevel), 72);
-    EXPECT_EQ(formQ->Label30->text(), "RF Level:  121.0 dBuV");
+    EXPECT_EQ(Label30->text(), "RF Level:  121.0 dBuV");
 
     formQ->viewTypeItemClicked(5, false);
-    formQ->UpDown2->setValue(200);
-    EXPECT_EQ(formQ->Label30->text(), "RF Level Code:  200");
+    UpDown2->setValue(200);
+    EXPECT_EQ(Label30->text(), "RF Level Code:  200");
     EXPECT_EQ(stored(Field::RfLevel), 200);
 }
 
 TEST_F(EditorsTest, StoreParametersTakesEveryControl) {
     selectMemory(11);
-    formQ->ComboBox3->setCurrentIndex(2);
-    formQ->ComboBox6->setCurrentIndex(1);
-    formQ->ComboBox8->setCurrentIndex(7);
-    formQ->ComboBox9->setCurrentIndex(15);
-    formQ->ComboBox7->setCurrentIndex(1);
-    formQ->ComboBox5->setEditText("44000");
-    formQ->Edit2->setText("6000000");
-    pick(formQ->ComboBox2, 5);
+    ComboBox3->setCurrentIndex(2);
+    ComboBox6->setCurrentIndex(1);
+    ComboBox8->setCurrentIndex(7);
+    ComboBox9->setCurrentIndex(15);
+    ComboBox7->setCurrentIndex(1);
+    ComboBox5->setEditText("44000");
+    Edit2->setText("6000000");
+    pick(ComboBox2, 5);
     EXPECT_EQ(stored(Field::Constellation), 5);
     EXPECT_EQ(stored(Field::RollOff), 2);
     EXPECT_EQ(stored(Field::Spectrum), 1);
     EXPECT_EQ(stored(Field::Interleaving), 7);
     EXPECT_EQ(stored(Field::DeburstFifo), 15);
     EXPECT_EQ(stored(Field::IfFrequency), 36150);
-    EXPECT_EQ(formQ->ComboBox5->currentText(), "     36150  kHz");
+    EXPECT_EQ(ComboBox5->currentText(), "     36150  kHz");
     EXPECT_EQ(stored(Field::NcoFrequency), 6000000);
-    EXPECT_EQ(formQ->Edit2->text(), "   6000000 Hz");
+    EXPECT_EQ(Edit2->text(), "   6000000 Hz");
 
     // Inserter on, remover on; then the inserter off also switches the remover off.
-    formQ->SpeedButton10->click();
-    formQ->SpeedButton8->click();
+    SpeedButton10->click();
+    SpeedButton8->click();
     EXPECT_EQ(stored(Field::FecAndTsFlags), 0x101);
-    formQ->SpeedButton11->click();
-    EXPECT_TRUE(formQ->SpeedButton9->isChecked());
-    EXPECT_FALSE(formQ->SpeedButton8->isChecked());
+    SpeedButton11->click();
+    EXPECT_TRUE(SpeedButton9->isChecked());
+    EXPECT_FALSE(SpeedButton8->isChecked());
     EXPECT_EQ(stored(Field::FecAndTsFlags), 0x10001);
 }
 
 TEST_F(EditorsTest, UserDefaultIfStoresTheDefault) {
     selectMemory(12);
-    typeAndEnter(formQ->ComboBox5, "41000");
-    formQ->ComboBox5->showPopup();
-    ASSERT_EQ(formQ->ComboBox5->count(), 3);
-    EXPECT_EQ(formQ->ComboBox5->itemText(2), "    User Default");
-    formQ->ComboBox5->hidePopup();
-    pick(formQ->ComboBox5, 2);
+    typeAndEnter(ComboBox5, "41000");
+    ComboBox5->showPopup();
+    ASSERT_EQ(ComboBox5->count(), 3);
+    EXPECT_EQ(ComboBox5->itemText(2), "    User Default");
+    ComboBox5->hidePopup();
+    pick(ComboBox5, 2);
     EXPECT_EQ(stored(Field::IfFrequency), 36150);
 }
 
@@ -263,10 +304,10 @@ TEST_F(EditorsTest, ReadingModeClicksStoreNothing) {
     selectMemory(13);
     enterReading();
     const settings::SettingsSet before = working();
-    pick(formQ->ComboBox2, 4);
-    pick(formQ->ComboBox7, 2);
-    formQ->SpeedButton10->click();
-    formQ->SpeedButton11->click();
+    pick(ComboBox2, 4);
+    pick(ComboBox7, 2);
+    SpeedButton10->click();
+    SpeedButton11->click();
     EXPECT_EQ(working(), before);
 }
 
@@ -288,55 +329,55 @@ TEST_F(EditorsTest, ShowMemoryFillsEveryControl) {
     working().comments.setComment(1, n, "Kan\xE1l 5"); // Windows-1252 a-acute
 
     selectMemory(n);
-    EXPECT_EQ(app::memoLines(formQ->Memo1).front(), " Settings from Memory 14");
-    EXPECT_EQ(formQ->Edit1->text(), QString::fromUtf8("Kanál 5"));
-    EXPECT_EQ(formQ->ComboBox1->currentText(), " 306.250 MHz");
-    EXPECT_EQ(formQ->ComboBox2->currentIndex(), 4);
-    EXPECT_EQ(formQ->ComboBox3->currentIndex(), 0);
-    EXPECT_EQ(formQ->ComboBox6->currentIndex(), 2);
-    EXPECT_EQ(formQ->ComboBox4->currentIndex(), 2);
-    EXPECT_EQ(formQ->ComboBox4->currentText(), "     6900  kS/s");
-    EXPECT_EQ(formQ->ComboBox5->currentText(), "     41000 kHz");
-    EXPECT_EQ(formQ->ComboBox7->currentIndex(), 2);
-    EXPECT_EQ(formQ->ComboBox8->currentIndex(), 11);
-    EXPECT_EQ(formQ->ComboBox9->currentIndex(), 11);
-    EXPECT_TRUE(formQ->SpeedButton10->isChecked());
-    EXPECT_TRUE(formQ->SpeedButton9->isChecked());
-    EXPECT_EQ(formQ->Edit2->text(), "   5000000 Hz");
+    EXPECT_EQ(app::memoLines(Memo1).front(), " Settings from Memory 14");
+    EXPECT_EQ(Edit1->text(), QString::fromUtf8("Kanál 5"));
+    EXPECT_EQ(ComboBox1->currentText(), " 306.250 MHz");
+    EXPECT_EQ(ComboBox2->currentIndex(), 4);
+    EXPECT_EQ(ComboBox3->currentIndex(), 0);
+    EXPECT_EQ(ComboBox6->currentIndex(), 2);
+    EXPECT_EQ(ComboBox4->currentIndex(), 2);
+    EXPECT_EQ(ComboBox4->currentText(), "     6900  kS/s");
+    EXPECT_EQ(ComboBox5->currentText(), "     41000 kHz");
+    EXPECT_EQ(ComboBox7->currentIndex(), 2);
+    EXPECT_EQ(ComboBox8->currentIndex(), 11);
+    EXPECT_EQ(ComboBox9->currentIndex(), 11);
+    EXPECT_TRUE(SpeedButton10->isChecked());
+    EXPECT_TRUE(SpeedButton9->isChecked());
+    EXPECT_EQ(Edit2->text(), "   5000000 Hz");
     EXPECT_EQ(formQ->state().pllHz, 2000000);
-    EXPECT_EQ(formQ->Panel11->text(), "Selected Memory:   M14");
-    EXPECT_EQ(formQ->Label30->text(), "RF Level Code:  120");
+    EXPECT_EQ(Panel11->text(), "Selected Memory:   M14");
+    EXPECT_EQ(Label30->text(), "RF Level Code:  120");
     EXPECT_EQ(stored(Field::RfLevel), 120);
 }
 
 TEST_F(EditorsTest, ShowMemoryForAnIfOnlyTypeLeavesTheChannelTable) {
-    formQ->CheckBox2->click();
-    ASSERT_TRUE(formQ->CheckBox2->isChecked());
+    CheckBox2->click();
+    ASSERT_TRUE(CheckBox2->isChecked());
     const settings::SettingsSet channelSet = working();
     formQ->viewTypeItemClicked(0, false);
-    EXPECT_FALSE(formQ->CheckBox2->isChecked());
-    EXPECT_TRUE(formQ->CheckBox2->isHidden());
+    EXPECT_FALSE(CheckBox2->isChecked());
+    EXPECT_TRUE(CheckBox2->isHidden());
     EXPECT_EQ(formQ->state().store.channelTableSet(), channelSet); // the exchange ran
-    EXPECT_EQ(formQ->Label31->text(), "IF Settings for");
-    EXPECT_TRUE(formQ->UpDown2->isHidden());
-    EXPECT_EQ(app::barColorOf(formQ->Gauge1), 0xC5D1CF);
+    EXPECT_EQ(Label31->text(), "IF Settings for");
+    EXPECT_TRUE(UpDown2->isHidden());
+    EXPECT_EQ(app::barColorOf(Gauge1), 0xC5D1CF);
     formQ->viewTypeItemClicked(5, false);
-    EXPECT_EQ(formQ->Label31->text(), "RF Frequency");
-    EXPECT_FALSE(formQ->UpDown2->isHidden());
-    EXPECT_FALSE(formQ->CheckBox2->isHidden());
+    EXPECT_EQ(Label31->text(), "RF Frequency");
+    EXPECT_FALSE(UpDown2->isHidden());
+    EXPECT_FALSE(CheckBox2->isHidden());
 }
 
 TEST_F(EditorsTest, MemoryListHasOneItemPerMemory) {
     working().table.setValue(1, Field::RfFrequency, 42, 506 * 65536 + 1000);
-    formQ->ComboBox1->showPopup();
-    formQ->ComboBox1->hidePopup();
-    ASSERT_EQ(formQ->ComboBox1->count(), 100);
-    EXPECT_EQ(formQ->ComboBox1->itemText(42), " 506.000 MHz");
-    formQ->CheckBox2->click();
-    formQ->ComboBox1->showPopup();
-    formQ->ComboBox1->hidePopup();
-    EXPECT_EQ(formQ->ComboBox1->itemText(1), " Ch ? 500.000"); // default name and frequency
-    pick(formQ->ComboBox1, 42);
+    ComboBox1->showPopup();
+    ComboBox1->hidePopup();
+    ASSERT_EQ(ComboBox1->count(), 100);
+    EXPECT_EQ(ComboBox1->itemText(42), " 506.000 MHz");
+    CheckBox2->click();
+    ComboBox1->showPopup();
+    ComboBox1->hidePopup();
+    EXPECT_EQ(ComboBox1->itemText(1), " Ch ? 500.000"); // default name and frequency
+    pick(ComboBox1, 42);
     EXPECT_EQ(working().selected(1), 42);
 }
 
