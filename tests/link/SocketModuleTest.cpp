@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(SocketModuleTest, SendsTheDatagramToTheControllerFromTheFixedLocalPort) {
-    formQ->buildAddress();
+    formQ->UpDown_IP_Address_Lepteto(); // builds the address
     ASSERT_TRUE(
         session->send(Server::Control, link::buildQueryDatagram(), formQ->state().controllerAddress, peer.port()));
     ASSERT_TRUE(processEventsUntil([&] { return peer.socket.hasPendingDatagrams(); }, 2000));

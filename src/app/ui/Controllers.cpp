@@ -1,15 +1,68 @@
 #include "app/ui/Controllers.h"
 
+#include "app/ui/Forms.h"
 #include "app/ui/TFormQ.h"
 #include "app/ui/WindowState.h"
+#include "auxiliary/ui/TAboutBox.h"
+#include "link/ui/VerifiedProgramming.h"
+#include "monitor/ui/MonitorHistoryRecorder.h"
 
 #include <QFrame>
+#include <QLabel>
 
 namespace tervane::app {
 
 std::unique_ptr<Controllers> buildControllers(TFormQ& window) {
     auto c = std::make_unique<Controllers>();
     // ---- control link ----
+    const link::ui::LinkControls linkControls{.window = window,
+                                              .CheckBox1 = *window.CheckBox1,
+                                              .Edit5 = *window.Edit5,
+                                              .UpDown1 = *window.UpDown1,
+                                              .Label37 = *window.Label37,
+                                              .Label38 = *window.Label38,
+                                              .Label39 = *window.Label39,
+                                              .Label40 = *window.Label40,
+                                              .Label43 = *window.Label43,
+                                              .Panel24 = *window.Panel24,
+                                              .Panel25 = *window.Panel25,
+                                              .ComboBox10 = *window.ComboBox10,
+                                              .Panel15 = *window.Panel15,
+                                              .SpeedButton4 = *window.SpeedButton4,
+                                              .SpeedButton5 = *window.SpeedButton5,
+                                              .SpeedButton6 = *window.SpeedButton6,
+                                              .SpeedButton7 = *window.SpeedButton7,
+                                              .SpeedButton13 = *window.SpeedButton13,
+                                              .SpeedButton14 = *window.SpeedButton14,
+                                              .SpeedButton15 = *window.SpeedButton15,
+                                              .SpeedButton16 = *window.SpeedButton16,
+                                              .SpeedButton17 = *window.SpeedButton17,
+                                              .inputGroup = *window.inputGroup,
+                                              .SpeedButton1 = *window.SpeedButton1,
+                                              .Button10 = *window.Button10,
+                                              .RadioButton1 = *window.RadioButton1,
+                                              .RadioButton2 = *window.RadioButton2,
+                                              .Label41 = *window.Label41,
+                                              .Memo1 = *window.Memo1,
+                                              .Timer1 = *window.Timer1,
+                                              .Timer2 = *window.Timer2,
+                                              .Timer3 = *window.Timer3,
+                                              .Timer4 = *window.Timer4,
+                                              .Timer5 = *window.Timer5};
+    c->link = std::make_unique<link::ui::LinkController>(linkControls, window.state(), window.windows(),
+                                                         link::ui::verifiedProgramming(window));
+    link::ui::LinkController& linkController = *c->link;
+    // describeReportedType and adaptToReportedRow go to the type adaptation, wired below.
+    linkController.showControllerVersion = [&window](const QString& text) {
+        if (auxiliary::TAboutBox* about = window.windows().AboutBox) about->Label5->setText(text);
+    };
+    linkController.showCurrentMemory = [&window] { window.showMemory(); };
+    linkController.buildConfigurationImage = [&window] { window.BuildConfigurationImage(); };
+    linkController.onReadbackArrived = [&window] { window.DecodeReadback(); };
+    linkController.onReadingJudged = [&window](std::int64_t answerLength) {
+        monitor::ui::recordRepeatedReading(window, answerLength);
+    };
+    linkController.onModeSwitchDue = [&window] { window.modeSwitch(); };
 
     // ---- device type, configuration image, read-back, calibration ----
     c->typeAdaptation = std::make_unique<ui::TypeAdaptationController>(
@@ -116,12 +169,14 @@ std::unique_ptr<Controllers> buildControllers(TFormQ& window) {
             .window = window, .Label41 = *window.Label41, .ComboBox10 = *window.ComboBox10},
         window.state(), window.windows());
     c->typeAdaptation->checkRfBand = [image = c->image.get()] { image->CheckRfBand(); };
-    // The link's and the editors' handlers still live on the window until their controllers come.
+    c->link->describeReportedType = [types = c->typeAdaptation.get()](int code) { types->describeType(code); };
+    c->link->adaptToReportedRow = [types = c->typeAdaptation.get()](int row) { types->adaptToReportedRow(row); };
+    // The editors are built after these; their showMemory is reached through the window's handler.
     c->typeAdaptation->showMemory = [&window] { window.showMemory(); };
     c->readback->showMemory = [&window] { window.showMemory(); };
-    c->readback->stopRepeatedReading = [&window] { window.stopRepeatedReading(); };
+    c->readback->stopRepeatedReading = [link = c->link.get()] { link->stopRepeatedReading(); };
     c->calibration->showMemory = [&window] { window.showMemory(); };
-    c->calibration->sendReadData = [&window] { window.sendReadData(); };
+    c->calibration->sendReadData = [link = c->link.get()] { link->sendReadData(); };
 
     // ---- editors, modes, settings store, sampling, menus ----
     // The control link's and the image writer's steps are still the window's handlers.
@@ -198,9 +253,9 @@ std::unique_ptr<Controllers> buildControllers(TFormQ& window) {
                                                                                    .SwitchedOn1 = *w.SwitchedOn1,
                                                                                    .SwitchedOff1 = *w.SwitchedOff1},
                                                         w.state(), *c->editors, w);
-    c->modes->stopRepeatedReading = [&w] { w.stopRepeatedReading(); };
-    c->modes->ledOn = [&w] { w.ledOn(); };
-    c->modes->sendLoadData = [&w] { w.sendLoadData(); };
+    c->modes->stopRepeatedReading = [link = c->link.get()] { link->stopRepeatedReading(); };
+    c->modes->ledOn = [link = c->link.get()] { link->ledOn(); };
+    c->modes->sendLoadData = [link = c->link.get()] { link->sendLoadData(); };
     c->modes->buildConfigurationImage = [&w] { w.BuildConfigurationImage(); };
     c->modes->checkRfBand = [&w] { w.CheckRfBand(); };
 
@@ -242,7 +297,7 @@ std::unique_ptr<Controllers> buildControllers(TFormQ& window) {
                                                                               .SpeedButton7 = *w.SpeedButton7,
                                                                               .SpeedButton10 = *w.SpeedButton10},
                                                      w.state(), w.windows());
-    c->sampling->stopRepeatedReading = [&w] { w.stopRepeatedReading(); };
+    c->sampling->stopRepeatedReading = [link = c->link.get()] { link->stopRepeatedReading(); };
     c->sampling->applyAddress = [&w] { w.UpDown_IP_Address_Lepteto(); };
 
     c->menus = std::make_unique<auxiliary::ui::MenusController>(

@@ -10,6 +10,7 @@
 #include "calibration/ui/CalibrationController.h"
 #include "config/ui/ImageController.h"
 #include "config/ui/ReadbackController.h"
+#include "link/ui/LinkController.h"
 #include "settings/ui/EditorsController.h"
 #include "settings/ui/ModesController.h"
 #include "settings/ui/StoreController.h"
@@ -23,6 +24,7 @@ class TFormQ;
 
 struct Controllers {
     // ---- control link ----
+    std::unique_ptr<link::ui::LinkController> link;
 
     // ---- device type, configuration image, read-back, calibration ----
     std::unique_ptr<ui::TypeAdaptationController> typeAdaptation;

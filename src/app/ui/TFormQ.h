@@ -50,6 +50,9 @@ public:
     const Forms& windows() const { return m_windows; }
     // The questions and reports that would stop at a modal dialog (see WindowPrompts.h).
     WindowPrompts& prompts() { return *m_prompts; }
+    // The controllers the handlers forward to (see Controllers.h), for a test that drives one
+    // where no control of the window does.
+    Controllers& controllers() { return *m_controllers; }
 
     // ---- Panels ----
     QFrame* Panel1 = nullptr;   // transport stream
@@ -203,11 +206,9 @@ public:
     void SaveSettingsandExit1Click();
     void Exit1Click();
 
-    // ---- Control link ----
-    void buildAddress();
+    // ---- Control link (link::ui::LinkController) ----
     void UpDown_IP_Address_Lepteto();
     void Use_QV_Net_jelolo();
-    void ledOn();
     void T3_zoldLEDkialszik();
     void Query_gomb();
     void Reset_Gomb();
@@ -216,12 +217,7 @@ public:
     void TS_off_Gomb();
     void Timer1_csenget_ACK_jott();
     void Read_Write_Single_Gomb();
-    void sendReadData();
-    void sendLoadData();
     void Single_Continous();
-    // Stops Timer2 and selects "Single"; Button10 comes back at once unless the LED is still on
-    // (then its timer brings it back). Every caller that ends repeated reading goes through here.
-    void stopRepeatedReading();
     void T2_Ismetelt_olvasas_kezdodik();
     void T4_olvasasiCiklus_kezelo();
     void ReadOnly_Programming1();

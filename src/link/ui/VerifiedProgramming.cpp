@@ -43,8 +43,6 @@ bool VerifiedProgramming::startAfterAcknowledgement() {
     m_pcrVariant = m_form.state().pcrVariant;
     m_pending = true;
     app::memoAddLines(m_form.Memo1, {" ", " Verify Device Settings"});
-    m_form.ledOn();
-    m_form.sendReadData();
     return true;
 }
 

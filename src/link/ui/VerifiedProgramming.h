@@ -28,8 +28,8 @@ public:
 
     QAction* action() const { return m_action; }
 
-    // After the acknowledgement: starts the verification read when the item is checked.
-    // Returns whether it did (Timer4 then waits for the read-back).
+    // After the acknowledgement: prepares the verification read when the item is checked.
+    // Returns whether it did; the caller then sends Read Data and Timer4 waits for the read-back.
     bool startAfterAcknowledgement();
     // Whether the read Timer4 handles now is the verification's.
     bool pending() const { return m_pending; }

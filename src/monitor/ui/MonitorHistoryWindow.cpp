@@ -368,7 +368,7 @@ MonitorHistoryWindow* pictureMonitorHistory(app::TFormQ& form, int readings) {
         }
     }
     recorder.setClock([] { return std::chrono::system_clock::now(); });
-    if (!wasRepeating) form.stopRepeatedReading();
+    if (!wasRepeating) form.RadioButton2->click(); // "Single", as the operator would
     return openMonitorHistory(form);
 }
 

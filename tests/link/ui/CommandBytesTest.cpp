@@ -1,5 +1,6 @@
 // Every datagram the window sends, as the simulated controller received it, against vectors
 // written by hand from the controller's command table.
+#include "app/ui/Controllers.h"
 #include "link/ui/LinkWindowTest.h"
 #include "link/ui/VerifiedProgramming.h"
 #include "support/DocumentedDatagrams.h"
@@ -51,7 +52,7 @@ TEST_F(CommandBytesTest, LoadDataCarriesTheModuleAndTheWholeImage) {
     for (std::size_t i = 0; i < formQ->state().programImage.size(); ++i)
         formQ->state().programImage[i] = static_cast<std::uint8_t>(i * 7 + 3);
     formQ->state().currentModule = 3;
-    formQ->sendLoadData();
+    formQ->controllers().link->sendLoadData(); // the image as set, not built from the editors
     ASSERT_TRUE(peer->waitForReceived(1));
 
     Bytes expected = loadDataHead(3);

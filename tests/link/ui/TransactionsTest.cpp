@@ -1,5 +1,6 @@
 // Read Data and Load Data through Timer4: answers of the wrong size or head, missing and
 // duplicate answers, and repeated reading at the period of the device type.
+#include "app/ui/Controllers.h"
 #include "link/ui/LinkWindowTest.h"
 #include "link/ui/VerifiedProgramming.h"
 #include <QAction>
@@ -85,7 +86,7 @@ TEST_F(TransactionsTest, DuplicateAnswersAfterTheFirstAreIgnored) {
     // The verification read after programming is tested on its own.
     link::ui::verifiedProgramming(*formQ).action()->setChecked(false);
     peer->device().clearReceived();
-    formQ->sendLoadData();
+    formQ->controllers().link->sendLoadData(); // straight: the LED still holds Button10 off
     ASSERT_TRUE(peer->waitForReceived(1));
     SimulatorPeer::sendToWindow(answerOfSize(25));
     SimulatorPeer::sendToWindow(answerOfSize(26));
@@ -114,7 +115,7 @@ TEST_F(TransactionsTest, ProgrammingSendsLoadDataAndReportsAWrongAcknowledgement
 TEST_F(TransactionsTest, AnAcknowledgementWithAnotherHeadAbortsTheProgramming) {
     link::ui::verifiedProgramming(*formQ).action()->setChecked(false);
     makeSilent();
-    formQ->sendLoadData();
+    formQ->controllers().link->sendLoadData();
     ASSERT_TRUE(peer->waitForReceived(1));
     SimulatorPeer::sendToWindow(answerOfSize(25, "QX-Net"));
     ASSERT_TRUE(waitIdle(formQ->Timer4));

@@ -81,7 +81,7 @@ TEST_F(MonitorHistoryWindowTest, KeepsRepeatedReadingsPlotsThemLiveAndExportsThe
     }
     makeSilent();
     tick();
-    formQ->stopRepeatedReading();
+    formQ->RadioButton2->click(); // "Single"
     ASSERT_EQ(history().size(), 9u);
     const monitor::Reading& silent = history().readings().back();
     EXPECT_FALSE(silent.answered);
