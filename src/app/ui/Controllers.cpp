@@ -14,6 +14,8 @@ namespace tervane::app {
 
 std::unique_ptr<Controllers> buildControllers(TFormQ& window) {
     auto c = std::make_unique<Controllers>();
+    // Calls into controllers built later go through this; they exist by the time any is made.
+    Controllers* const all = c.get();
     // ---- control link ----
     const link::ui::LinkControls linkControls{.window = window,
                                               .CheckBox1 = *window.CheckBox1,
@@ -56,13 +58,13 @@ std::unique_ptr<Controllers> buildControllers(TFormQ& window) {
     linkController.showControllerVersion = [&window](const QString& text) {
         if (auxiliary::TAboutBox* about = window.windows().AboutBox) about->Label5->setText(text);
     };
-    linkController.showCurrentMemory = [&window] { window.showMemory(); };
-    linkController.buildConfigurationImage = [&window] { window.BuildConfigurationImage(); };
-    linkController.onReadbackArrived = [&window] { window.DecodeReadback(); };
+    linkController.showCurrentMemory = [all] { all->editors->showMemory(); };
+    linkController.buildConfigurationImage = [all] { all->image->BuildConfigurationImage(); };
+    linkController.onReadbackArrived = [all] { all->readback->DecodeReadback(); };
     linkController.onReadingJudged = [&window](std::int64_t answerLength) {
         monitor::ui::recordRepeatedReading(window, answerLength);
     };
-    linkController.onModeSwitchDue = [&window] { window.modeSwitch(); };
+    linkController.onModeSwitchDue = [all] { all->modes->modeSwitch(); };
 
     // ---- device type, configuration image, read-back, calibration ----
     c->typeAdaptation = std::make_unique<ui::TypeAdaptationController>(
@@ -171,15 +173,13 @@ std::unique_ptr<Controllers> buildControllers(TFormQ& window) {
     c->typeAdaptation->checkRfBand = [image = c->image.get()] { image->CheckRfBand(); };
     c->link->describeReportedType = [types = c->typeAdaptation.get()](int code) { types->describeType(code); };
     c->link->adaptToReportedRow = [types = c->typeAdaptation.get()](int row) { types->adaptToReportedRow(row); };
-    // The editors are built after these; their showMemory is reached through the window's handler.
-    c->typeAdaptation->showMemory = [&window] { window.showMemory(); };
-    c->readback->showMemory = [&window] { window.showMemory(); };
+    c->typeAdaptation->showMemory = [all] { all->editors->showMemory(); };
+    c->readback->showMemory = [all] { all->editors->showMemory(); };
     c->readback->stopRepeatedReading = [link = c->link.get()] { link->stopRepeatedReading(); };
-    c->calibration->showMemory = [&window] { window.showMemory(); };
+    c->calibration->showMemory = [all] { all->editors->showMemory(); };
     c->calibration->sendReadData = [link = c->link.get()] { link->sendReadData(); };
 
     // ---- editors, modes, settings store, sampling, menus ----
-    // The control link's and the image writer's steps are still the window's handlers.
     TFormQ& w = window;
     c->editors = std::make_unique<settings::ui::EditorsController>(
         settings::ui::EditorControls{.ComboBox1 = *w.ComboBox1,
@@ -218,7 +218,7 @@ std::unique_ptr<Controllers> buildControllers(TFormQ& window) {
                                      .ViewSinfoButton = *w.ViewSinfoButton,
                                      .Memo1 = *w.Memo1},
         w.state());
-    c->editors->checkRfBand = [&w] { w.CheckRfBand(); };
+    c->editors->checkRfBand = [all] { all->image->CheckRfBand(); };
 
     c->modes =
         std::make_unique<settings::ui::ModesController>(settings::ui::ModeControls{.ComboBox1 = *w.ComboBox1,
@@ -256,8 +256,8 @@ std::unique_ptr<Controllers> buildControllers(TFormQ& window) {
     c->modes->stopRepeatedReading = [link = c->link.get()] { link->stopRepeatedReading(); };
     c->modes->ledOn = [link = c->link.get()] { link->ledOn(); };
     c->modes->sendLoadData = [link = c->link.get()] { link->sendLoadData(); };
-    c->modes->buildConfigurationImage = [&w] { w.BuildConfigurationImage(); };
-    c->modes->checkRfBand = [&w] { w.CheckRfBand(); };
+    c->modes->buildConfigurationImage = [all] { all->image->BuildConfigurationImage(); };
+    c->modes->checkRfBand = [all] { all->image->CheckRfBand(); };
 
     c->store =
         std::make_unique<settings::ui::StoreController>(settings::ui::StoreControls{.UpDown1 = *w.UpDown1,
@@ -277,7 +277,7 @@ std::unique_ptr<Controllers> buildControllers(TFormQ& window) {
                                                                                     .SpeedButton17 = *w.SpeedButton17,
                                                                                     .moduleGroup = *w.moduleGroup},
                                                         w.state(), w.prompts());
-    c->store->useQvNet = [&w] { w.Use_QV_Net_jelolo(); };
+    c->store->useQvNet = [all] { all->link->Use_QV_Net_jelolo(); };
 
     c->sampling =
         std::make_unique<ts::ui::SamplingController>(ts::ui::SamplingControls{.window = w,
@@ -298,7 +298,7 @@ std::unique_ptr<Controllers> buildControllers(TFormQ& window) {
                                                                               .SpeedButton10 = *w.SpeedButton10},
                                                      w.state(), w.windows());
     c->sampling->stopRepeatedReading = [link = c->link.get()] { link->stopRepeatedReading(); };
-    c->sampling->applyAddress = [&w] { w.UpDown_IP_Address_Lepteto(); };
+    c->sampling->applyAddress = [all] { all->link->UpDown_IP_Address_Lepteto(); };
 
     c->menus = std::make_unique<auxiliary::ui::MenusController>(
         auxiliary::ui::MenuControls{.window = w, .Label41 = *w.Label41, .English1 = *w.English1, .Magyar1 = *w.Magyar1},

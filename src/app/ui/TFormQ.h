@@ -50,8 +50,9 @@ public:
     const Forms& windows() const { return m_windows; }
     // The questions and reports that would stop at a modal dialog (see WindowPrompts.h).
     WindowPrompts& prompts() { return *m_prompts; }
-    // The controllers the handlers forward to (see Controllers.h), for a test that drives one
-    // where no control of the window does.
+    // The controllers the handlers forward to (see Controllers.h), for another window that
+    // works on the main window's editors (the channel planner) and for tests that drive a
+    // controller where no control of the window does.
     Controllers& controllers() { return *m_controllers; }
 
     // ---- Panels ----
@@ -234,10 +235,6 @@ public:
     void CheckRfBand();
 
     // ---- Editors and modes ----
-    // Shows the selected memory in the editors again (EditorsController). Kept here for the
-    // other subsystems' callers (read-back, type adaptation, calibration, the status reply, the
-    // channel planner) until their controllers are handed the editors' controller.
-    void showMemory();
     void ComboBox1Click(int index);
     void Parameterek_Tarolasa();
     void rfLevelStep(int position);

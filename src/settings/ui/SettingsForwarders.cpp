@@ -4,7 +4,6 @@
 
 namespace tervane::app {
 
-void TFormQ::showMemory() { m_controllers->editors->showMemory(); }
 void TFormQ::ComboBox1Click(int index) { m_controllers->editors->ComboBox1Click(index); }
 void TFormQ::Parameterek_Tarolasa() { m_controllers->editors->Parameterek_Tarolasa(); }
 void TFormQ::rfLevelStep(int position) { m_controllers->editors->rfLevelStep(position); }

@@ -3,6 +3,7 @@
 #include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "app/ui/TFormQ.h"
+#include "app/ui/Controllers.h"
 #include "app/ui/WindowColours.h"
 #include "app/ui/WindowHelpers.h"
 #include "config/ConfigurationImage.h"
@@ -216,7 +217,7 @@ bool applyPlanRow(app::TFormQ& f, const PlanRow& row) {
     f.inserterGroup->setDown(row.inserterOn ? f.SpeedButton10 : f.SpeedButton11);
     f.removerGroup->setDown(row.removerRequired ? f.SpeedButton8 : f.SpeedButton9);
     f.Parameterek_Tarolasa();
-    f.showMemory();
+    f.controllers().editors->showMemory();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "link/ui/LinkWindowTest.h"
 
+#include "app/ui/Controllers.h"
 #include "app/ui/WindowState.h"
 #include "app/ui/SpeedButtonGroup.h"
 #include "link/ui/VerifiedProgramming.h"
@@ -40,7 +41,7 @@ protected:
         m[Field::RfLevel] = 60;
         formQ->state().store.working().table.setMemory(1, 7, m);
         formQ->state().store.working().selectedMemory[0] = 7;
-        formQ->showMemory();
+        formQ->controllers().editors->showMemory();
         formQ->modeGroup->setDown(formQ->SpeedButton2);
         formQ->Button10->click();
         return peer->waitForReceived(1) && waitIdle(formQ->Timer4);
