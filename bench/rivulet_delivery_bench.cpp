@@ -198,8 +198,17 @@ void BM_LossFreeRate(benchmark::State& state) {
     state.counters["plain_lost_max"] = double(lostMax[0]);
     state.counters["rivulet_lost_max"] = double(lostMax[1]);
 }
-BENCHMARK(BM_LossFreeRate)->ArgName("mbit")->Arg(213)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(7000)->Arg(0)
-    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LossFreeRate)
+    ->ArgName("mbit")
+    ->Arg(213)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(7000)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace
 

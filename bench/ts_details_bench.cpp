@@ -27,7 +27,8 @@ std::vector<std::uint8_t> makeSample() {
     std::array<std::uint8_t, sim::kStreamPayloadSize> payload{};
     for (std::uint64_t k = 0; out.size() + sim::kStreamDatagramSize <= kSampleBytes; ++k) {
         source.fill(payload);
-        const auto stamp = static_cast<std::uint32_t>(k * sim::kStreamPayloadSize * 8 * 25'000'000 / std::uint64_t(kRate));
+        const auto stamp =
+            static_cast<std::uint32_t>(k * sim::kStreamPayloadSize * 8 * 25'000'000 / std::uint64_t(kRate));
         const auto d = sim::buildStreamDatagram(payload, stamp, static_cast<std::uint8_t>(k));
         out.insert(out.end(), d.begin(), d.end());
     }
@@ -48,8 +49,13 @@ void BM_DetailsAgainstPlainAnalysis(benchmark::State& state) {
     const std::int32_t rate = (*table)[ts::kSyncRecord].values[4];
     double plainSeconds = 0, detailsSeconds = 0;
     for (auto _ : state) {
-        plainSeconds += secondsPer([&] { benchmark::DoNotOptimize(ts::analyzeSample(received, *table, {"d", "t"})); }, 3);
-        detailsSeconds += secondsPer([&] { benchmark::DoNotOptimize(ts::analyzeDetails(plain.sample, plain.format, rate)); }, 3);
+        plainSeconds += secondsPer(
+            [&] {
+                benchmark::DoNotOptimize(ts::analyzeSample(received, *table, {"d", "t"}));
+            },
+            3);
+        detailsSeconds +=
+            secondsPer([&] { benchmark::DoNotOptimize(ts::analyzeDetails(plain.sample, plain.format, rate)); }, 3);
     }
     state.counters["details_vs_plain"] = detailsSeconds / plainSeconds;
     state.counters["both_vs_plain"] = (plainSeconds + detailsSeconds) / plainSeconds;

@@ -66,8 +66,7 @@ std::string wineDrivePath(std::string_view windowsPath, std::string_view winePre
 
 std::optional<LaunchPlan> planLaunch(const ExternalProgram& program, const LaunchEnvironment& environment) {
     if (!program.nativeCommand.empty() && environment.findOnPath) {
-        if (const auto native = environment.findOnPath(program.nativeCommand))
-            return LaunchPlan{*native, {}, {}};
+        if (const auto native = environment.findOnPath(program.nativeCommand)) return LaunchPlan{*native, {}, {}};
     }
     if (environment.winePrefix.empty() || !environment.findOnPath || !environment.isFile) return std::nullopt;
     const auto wine = environment.findOnPath(kWineCommand);
@@ -81,8 +80,7 @@ LaunchEnvironment systemLaunchEnvironment() {
     LaunchEnvironment environment;
     environment.findOnPath = searchPath;
     environment.isFile = regularFile;
-    if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix)
-        environment.winePrefix = prefix;
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) environment.winePrefix = prefix;
     else if (const char* home = std::getenv("HOME"); home && *home)
         environment.winePrefix = std::string(home) + "/.wine";
     return environment;

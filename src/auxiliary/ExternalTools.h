@@ -14,9 +14,9 @@
 namespace tervane::auxiliary {
 
 struct ExternalProgram {
-    std::string_view windowsFile;       // "C:\Program Files\...\x.exe"
-    std::string_view windowsDirectory;  // its working directory
-    std::string_view nativeCommand;     // the same tool on Linux, "" when there is none
+    std::string_view windowsFile;      // "C:\Program Files\...\x.exe"
+    std::string_view windowsDirectory; // its working directory
+    std::string_view nativeCommand;    // the same tool on Linux, "" when there is none
     std::string_view successMessage;
     std::string_view failureMessage;
 };

@@ -6,8 +6,8 @@ namespace tervane::calibration {
 namespace {
 
 struct PlanRun {
-    char band;            // 'E' or 'S'
-    int firstNumber;      // number of the run's first channel name
+    char band;       // 'E' or 'S'
+    int firstNumber; // number of the run's first channel name
     int lastNumber;
     std::int32_t baseKHz; // frequency of the channel named nameBase
     int nameBase;         // frequency = baseKHz + stepKHz x (number - nameBase)
@@ -15,7 +15,7 @@ struct PlanRun {
 };
 
 constexpr PlanRun kRuns[] = {
-    {'E', 1, 3, 50000, 1, 7000},   {'S', 1, 10, 107000, 1, 7000},   {'E', 5, 12, 177000, 5, 7000},
+    {'E', 1, 3, 50000, 1, 7000},     {'S', 1, 10, 107000, 1, 7000},   {'E', 5, 12, 177000, 5, 7000},
     {'S', 11, 20, 233000, 11, 7000}, {'S', 21, 41, 306000, 21, 8000}, {'E', 21, 67, 474000, 21, 8000},
 };
 
@@ -25,7 +25,7 @@ constexpr std::int32_t kDefaultSpectrum = 0;             // normal
 constexpr std::int32_t kDefaultSymbolRate = 0x02001ADB;  // Auto, 6875 kS/s
 constexpr std::int32_t kDefaultReserved = 0x00640000;
 constexpr std::int32_t kGeneratorIfFrequencyKHz = 36125;
-constexpr std::int32_t kDefaultRollOff = 1;              // 15 %
+constexpr std::int32_t kDefaultRollOff = 1; // 15 %
 constexpr std::int32_t kDefaultFecAndTsFlags = 0;
 constexpr std::int32_t kDefaultInterleaving = 5;
 constexpr std::int32_t kDefaultDeburstFifo = 11;

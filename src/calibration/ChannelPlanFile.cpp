@@ -25,9 +25,9 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kDefaultLineEnd = "\r\n"; // a new file is a Windows profile file
 
 struct Line {
-    std::size_t start = 0;   // offset of the content in the text
-    std::size_t length = 0;  // content without the line end
-    std::string_view end;    // "\r\n", "\n", "\r" or "" on a last line without one
+    std::size_t start = 0;  // offset of the content in the text
+    std::size_t length = 0; // content without the line end
+    std::string_view end;   // "\r\n", "\n", "\r" or "" on a last line without one
 };
 
 // Splits at "\r\n", "\n" and a lone "\r", as the loader does.

@@ -87,8 +87,8 @@ bool BlockingUdpSocket::sendTo(std::span<const std::uint8_t> bytes, const UdpPee
     const ssize_t sent =
         ::sendto(m_fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
     if (sent < 0 || static_cast<std::size_t>(sent) != bytes.size()) {
-        error = std::string("cannot send to ") + to.address + ":" + std::to_string(to.port) + ": " +
-                std::strerror(errno);
+        error =
+            std::string("cannot send to ") + to.address + ":" + std::to_string(to.port) + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -102,7 +102,8 @@ std::optional<UdpDatagram> BlockingUdpSocket::receive(std::chrono::milliseconds 
     if (ready <= 0 || (p.revents & POLLIN) == 0) return std::nullopt;
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
-    const ssize_t got = ::recvfrom(m_fd, m_buffer.data(), m_buffer.size(), 0, reinterpret_cast<sockaddr*>(&peer), &length);
+    const ssize_t got =
+        ::recvfrom(m_fd, m_buffer.data(), m_buffer.size(), 0, reinterpret_cast<sockaddr*>(&peer), &length);
     if (got < 0) return std::nullopt;
     UdpDatagram d;
     d.bytes.assign(m_buffer.begin(), m_buffer.begin() + got);
@@ -116,8 +117,8 @@ std::optional<UdpDatagram> BlockingUdpSocket::receive(std::chrono::milliseconds 
 void BlockingUdpSocket::traceDatagram(const char* direction, std::span<const std::uint8_t> bytes,
                                       const char* preposition, const UdpPeer& peer) const {
     if (m_trace == nullptr) return;
-    *m_trace << direction << ' ' << bytes.size() << " bytes " << preposition << ' ' << peer.address << ':'
-             << peer.port << '\n'
+    *m_trace << direction << ' ' << bytes.size() << " bytes " << preposition << ' ' << peer.address << ':' << peer.port
+             << '\n'
              << hexDump(bytes);
     m_trace->flush();
 }

@@ -12,7 +12,8 @@ namespace tervane::cli {
 
 int ChannelTableCommand::run(CommandContext& context) {
     const auto& table = context.arguments().table;
-    const std::string section = table ? settings::channelSectionName(*table) : std::string(calibration::kGeneratedSectionName);
+    const std::string section =
+        table ? settings::channelSectionName(*table) : std::string(calibration::kGeneratedSectionName);
     const std::string path = settings::SettingsStore::channelTablePath(context.workdir());
     const calibration::PlanWriteResult written = calibration::writeChannelPlan(path, section);
     if (!written.ok)
@@ -32,8 +33,10 @@ int ChannelTableCommand::run(CommandContext& context) {
         j["memories_reset"] = context.arguments().resetMemories;
         printJson(context.out(), j);
     } else {
-        context.out() << calibration::kPlanChannelCount << " channels written to " << path << " under [" << section << "]\n";
-        if (context.arguments().resetMemories) context.out() << "Every memory reset to the factory defaults; QAMdata.dta saved.\n";
+        context.out() << calibration::kPlanChannelCount << " channels written to " << path << " under [" << section
+                      << "]\n";
+        if (context.arguments().resetMemories)
+            context.out() << "Every memory reset to the factory defaults; QAMdata.dta saved.\n";
     }
     return kExitSuccess;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// tervanectl channel-table: writes the standard 99-channel plan into QAM_ch.ini, and with --reset-memories resets every memory of the working set to the factory defaults and saves QAMdata.dta.
+// tervanectl channel-table: writes the standard 99-channel plan into QAM_ch.ini, and with --reset-memories resets every
+// memory of the working set to the factory defaults and saves QAMdata.dta.
 
 #include "cli/Command.h"
 

@@ -33,7 +33,8 @@ int CommandContext::prepare() {
 
     if (m_options.address) {
         if (!isDottedIpv4(*m_options.address))
-            return fail(kExitUsageError, "\"" + *m_options.address + "\" is not an IPv4 address: give --address like 10.201.36.101");
+            return fail(kExitUsageError,
+                        "\"" + *m_options.address + "\" is not an IPv4 address: give --address like 10.201.36.101");
         m_address = *m_options.address;
     } else {
         m_address = link::composeControllerAddress(items.qvNetChecked, link::kDefaultUserPrefix, items.addressOctet);
@@ -45,14 +46,13 @@ int CommandContext::prepare() {
     if (m_options.module) {
         m_module = *m_options.module;
     } else {
-        m_module = (items.currentModule >= 1 && items.currentModule <= settings::kModuleCount) ? items.currentModule : 1;
+        m_module =
+            (items.currentModule >= 1 && items.currentModule <= settings::kModuleCount) ? items.currentModule : 1;
     }
     return kExitSuccess;
 }
 
-int CommandContext::typeRow() const {
-    return m_arguments.typeRow ? *m_arguments.typeRow : m_loaded.items.deviceType;
-}
+int CommandContext::typeRow() const { return m_arguments.typeRow ? *m_arguments.typeRow : m_loaded.items.deviceType; }
 
 int CommandContext::memory() const {
     return m_arguments.memory ? *m_arguments.memory : m_store.working().selected(m_module);

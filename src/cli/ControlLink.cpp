@@ -9,7 +9,7 @@ namespace tervane::cli {
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kMaxStaleDatagrams = 1000; // bounds the drain before a send
-}
+} // namespace
 
 bool ControlLink::fromController(const UdpDatagram& datagram) const {
     return datagram.peer.port == m_settings.controller.port && datagram.peer.address == m_settings.controller.address;
@@ -70,8 +70,7 @@ ExchangeResult ControlLink::samplingHandshake(const link::Datagram& datagram, in
     for (auto now = Clock::now(); now < deadline && !answered; now = Clock::now()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         auto answer = socket.receive(left + std::chrono::milliseconds(1));
-        if (answer && fromController(*answer))
-            answered = link::isSamplingAnswer(answer->bytes);
+        if (answer && fromController(*answer)) answered = link::isSamplingAnswer(answer->bytes);
     }
     return result;
 }

@@ -21,7 +21,8 @@ nlohmann::ordered_json optionalNumber(const std::optional<std::uint16_t>& value)
 } // namespace
 
 ts::StreamDetails sampleDetails(const AnalysedSample& sample) {
-    return ts::analyzeDetails(sample.analysis.sample, sample.analysis.format, (*sample.table)[ts::kSyncRecord].values[4]);
+    return ts::analyzeDetails(sample.analysis.sample, sample.analysis.format,
+                              (*sample.table)[ts::kSyncRecord].values[4]);
 }
 
 void addDetailsJson(nlohmann::ordered_json& j, const ts::StreamDetails& d) {
@@ -38,8 +39,8 @@ void addDetailsJson(nlohmann::ordered_json& j, const ts::StreamDetails& d) {
         e["transport_errors"] = p.transportErrors;
         e["scrambled"] = p.scrambled;
         e["pcr"] = p.carriesPcr;
-        e["max_pcr_interval_ms"] =
-            p.maxPcrIntervalMs ? nlohmann::ordered_json(rounded(*p.maxPcrIntervalMs, 0.01)) : nlohmann::ordered_json(nullptr);
+        e["max_pcr_interval_ms"] = p.maxPcrIntervalMs ? nlohmann::ordered_json(rounded(*p.maxPcrIntervalMs, 0.01))
+                                                      : nlohmann::ordered_json(nullptr);
         pids.push_back(std::move(e));
     }
     auto& programs = j["programs"] = nlohmann::ordered_json::array();
@@ -51,12 +52,15 @@ void addDetailsJson(nlohmann::ordered_json& j, const ts::StreamDetails& d) {
         e["pcr_pid"] = p.pmtFound ? nlohmann::ordered_json(p.pcrPid) : nlohmann::ordered_json(nullptr);
         auto& streams = e["streams"] = nlohmann::ordered_json::array();
         for (const ts::ElementaryStream& s : p.streams)
-            streams.push_back({{"pid", s.pid}, {"stream_type", s.streamType}, {"kind", ts::streamTypeName(s.streamType)}});
+            streams.push_back(
+                {{"pid", s.pid}, {"stream_type", s.streamType}, {"kind", ts::streamTypeName(s.streamType)}});
         programs.push_back(std::move(e));
     }
     auto& services = j["services"] = nlohmann::ordered_json::array();
     for (const ts::ServiceEntry& s : d.services)
-        services.push_back({{"service_id", s.serviceId}, {"service_type", s.serviceType}, {"provider", s.providerName},
+        services.push_back({{"service_id", s.serviceId},
+                            {"service_type", s.serviceType},
+                            {"provider", s.providerName},
                             {"name", s.serviceName}});
     auto& health = j["health"] = nlohmann::ordered_json::array();
     for (const ts::HealthIndicator& h : d.health) {
@@ -65,7 +69,8 @@ void addDetailsJson(nlohmann::ordered_json& j, const ts::StreamDetails& d) {
         e["name"] = h.name;
         e["state"] = ts::indicatorStateText(h.state);
         e["count"] = h.count;
-        e["first_packet"] = h.state == ts::IndicatorState::Error ? nlohmann::ordered_json(h.firstPacket) : nlohmann::ordered_json(nullptr);
+        e["first_packet"] = h.state == ts::IndicatorState::Error ? nlohmann::ordered_json(h.firstPacket)
+                                                                 : nlohmann::ordered_json(nullptr);
         health.push_back(std::move(e));
     }
     auto& pcr = j["pcr"] = nlohmann::ordered_json::array();
@@ -74,8 +79,10 @@ void addDetailsJson(nlohmann::ordered_json& j, const ts::StreamDetails& d) {
         e["pid"] = p.pid;
         e["pcr_count"] = p.pcrCount;
         e["determinable"] = p.determinable;
-        e["offset_ppm"] = p.determinable ? nlohmann::ordered_json(rounded(p.offsetPpm, 0.01)) : nlohmann::ordered_json(nullptr);
-        e["max_deviation_us"] = p.determinable ? nlohmann::ordered_json(rounded(p.maxDeviationUs, 0.01)) : nlohmann::ordered_json(nullptr);
+        e["offset_ppm"] =
+            p.determinable ? nlohmann::ordered_json(rounded(p.offsetPpm, 0.01)) : nlohmann::ordered_json(nullptr);
+        e["max_deviation_us"] =
+            p.determinable ? nlohmann::ordered_json(rounded(p.maxDeviationUs, 0.01)) : nlohmann::ordered_json(nullptr);
         e["resolution_us"] = p.resolutionUs;
         e["offset_resolution_ppm"] = rounded(p.offsetResolutionPpm, 0.001);
         pcr.push_back(std::move(e));
@@ -92,8 +99,8 @@ int reportSample(CommandContext& context, const AnalysedSample& sample) {
                                                      *arguments.saveTsFile);
         const common::WriteResult written = common::writeFileAtomically(*arguments.saveTsFile, bytes);
         if (!written.ok)
-            return context.fail(kExitLocalFailure,
-                                "cannot write " + *arguments.saveTsFile + ": " + written.error + "; choose another --save-ts file");
+            return context.fail(kExitLocalFailure, "cannot write " + *arguments.saveTsFile + ": " + written.error +
+                                                       "; choose another --save-ts file");
     }
     const bool wantDetails = arguments.details || context.options().json;
     const ts::StreamDetails details = wantDetails ? sampleDetails(sample) : ts::StreamDetails{};

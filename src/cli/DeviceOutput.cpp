@@ -45,8 +45,9 @@ int checkStatusExchange(CommandContext& context, const ExchangeResult& result) {
     if (o.verdict == link::Verdict::StatusReply) return kExitSuccess;
     if (o.verdict != link::Verdict::UnknownMessage) return failNoAnswer(context, link::kNoAnswerText);
     if (o.fault == link::AnswerFault::WrongHead)
-        return context.fail(kExitDeviceFailure, std::string(link::kUnknownMessageText) +
-                                                    ": the answer does not begin with \"QV-Net\"; is --address a QV-Net controller?");
+        return context.fail(kExitDeviceFailure,
+                            std::string(link::kUnknownMessageText) +
+                                ": the answer does not begin with \"QV-Net\"; is --address a QV-Net controller?");
     return context.fail(kExitDeviceFailure, std::string(link::kUnknownMessageText) + ": the status reply has " +
                                                 std::to_string(o.answerSize) + " bytes, fewer than the " +
                                                 std::to_string(link::kStatusReplyMinimumSize) + " it needs");

@@ -56,7 +56,8 @@ nlohmann::ordered_json deviceJson(const link::DiscoveredDevice& d) {
 
 } // namespace
 
-void printDiscoveryJson(std::ostream& out, const DiscoverySummary& summary, const std::vector<link::DiscoveredDevice>& devices) {
+void printDiscoveryJson(std::ostream& out, const DiscoverySummary& summary,
+                        const std::vector<link::DiscoveredDevice>& devices) {
     nlohmann::ordered_json j;
     j["prefix"] = summary.range.prefix;
     j["from"] = summary.range.from;
@@ -71,7 +72,8 @@ void printDiscoveryJson(std::ostream& out, const DiscoverySummary& summary, cons
 
 void printDiscoveredDevices(std::ostream& out, const std::vector<link::DiscoveredDevice>& devices) {
     out << std::left << std::setw(16) << "Address" << std::setw(9) << "Model" << std::setw(8) << "Serial"
-        << std::setw(12) << "Controller" << std::setw(9) << "Input" << "Description\n";
+        << std::setw(12) << "Controller" << std::setw(9) << "Input"
+        << "Description\n";
     for (const link::DiscoveredDevice& d : devices) {
         out << std::setw(16) << d.address;
         if (d.knownHead) {
@@ -92,8 +94,9 @@ void printDiscoveredDevices(std::ostream& out, const std::vector<link::Discovere
 int DiscoverCommand::run(CommandContext& context) {
     const CommandArguments& a = context.arguments();
     link::DiscoveryRange range;
-    range.prefix = a.prefix ? *a.prefix
-                            : link::windowDiscoveryPrefix(context.loaded().items.qvNetChecked, link::kDefaultUserPrefix);
+    range.prefix = a.prefix
+                       ? *a.prefix
+                       : link::windowDiscoveryPrefix(context.loaded().items.qvNetChecked, link::kDefaultUserPrefix);
     range.from = a.from;
     range.to = a.to;
     if (const std::string why = link::checkDiscoveryRange(range); !why.empty())
@@ -119,21 +122,23 @@ int DiscoverCommand::run(CommandContext& context) {
     const std::vector<link::DiscoveredDevice> devices = sweep.devices();
     const std::size_t good = static_cast<std::size_t>(
         std::count_if(devices.begin(), devices.end(), [](const auto& d) { return d.knownHead && !d.late; }));
-    const std::string swept = range.prefix + std::to_string(range.from) + " to " + range.prefix + std::to_string(range.to);
+    const std::string swept =
+        range.prefix + std::to_string(range.from) + " to " + range.prefix + std::to_string(range.to);
     if (context.options().json) {
-        printDiscoveryJson(context.out(), {range, context.controllerPort(), sweep.asked(), sweep.sendFailures()}, devices);
+        printDiscoveryJson(context.out(), {range, context.controllerPort(), sweep.asked(), sweep.sendFailures()},
+                           devices);
     } else {
         printDiscoveredDevices(context.out(), devices);
         context.out() << devices.size() << " of " << sweep.asked() << " addresses answered (" << swept << ")\n";
     }
     if (sweep.sendFailures() > 0)
-        context.err() << "tervanectl: " << sweep.sendFailures()
-                      << " Queries could not be sent, the first to " << sweep.firstSendError() << '\n';
+        context.err() << "tervanectl: " << sweep.sendFailures() << " Queries could not be sent, the first to "
+                      << sweep.firstSendError() << '\n';
     if (sweep.sendFailures() == sweep.asked() && sweep.asked() > 0)
         return context.fail(kExitLocalFailure, "no Query could be sent: check the network connection");
     if (good == 0)
-        return context.fail(kExitDeviceFailure, "no controller answered in time from " + swept +
-                                                    ": check --prefix, --port and the cable");
+        return context.fail(kExitDeviceFailure,
+                            "no controller answered in time from " + swept + ": check --prefix, --port and the cable");
     return kExitSuccess;
 }
 

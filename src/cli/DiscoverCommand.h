@@ -25,7 +25,8 @@ struct DiscoverySummary {
 };
 
 // The object for programs, through printJson: every text in it is valid UTF-8.
-void printDiscoveryJson(std::ostream& out, const DiscoverySummary& summary, const std::vector<link::DiscoveredDevice>& devices);
+void printDiscoveryJson(std::ostream& out, const DiscoverySummary& summary,
+                        const std::vector<link::DiscoveredDevice>& devices);
 
 // The list for people: one line per answering address under a heading.
 void printDiscoveredDevices(std::ostream& out, const std::vector<link::DiscoveredDevice>& devices);

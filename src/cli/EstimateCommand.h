@@ -1,5 +1,6 @@
 #pragma once
-// tervanectl estimate: the symbol-rate estimate from a memory's settings and, with --sample, a saved sample's analysis. Changes no file.
+// tervanectl estimate: the symbol-rate estimate from a memory's settings and, with --sample, a saved sample's analysis.
+// Changes no file.
 
 #include "cli/Command.h"
 

@@ -18,9 +18,8 @@ namespace tervane::cli {
 
 namespace {
 constexpr std::chrono::milliseconds kStopCheck{100};
-constexpr const char* kIndexPage =
-    "<html><head><title>Tervane exporter</title></head><body><h1>Tervane exporter</h1>"
-    "<p><a href=\"/metrics\">Metrics</a></p></body></html>";
+constexpr const char* kIndexPage = "<html><head><title>Tervane exporter</title></head><body><h1>Tervane exporter</h1>"
+                                   "<p><a href=\"/metrics\">Metrics</a></p></body></html>";
 } // namespace
 
 int ExporterCommand::run(CommandContext& context) {
@@ -35,7 +34,8 @@ int ExporterCommand::run(CommandContext& context) {
         auto spec = parseDeviceSpec(text, link::kDefaultControllerPort, error);
         if (!spec) return context.fail(kExitUsageError, error);
         if (!names.insert(spec->name).second)
-            return context.fail(kExitUsageError, "--device name \"" + spec->name + "\" is given twice: give each device its own name");
+            return context.fail(kExitUsageError,
+                                "--device name \"" + spec->name + "\" is given twice: give each device its own name");
         pollers.push_back(std::make_unique<DevicePoller>(*spec, interval));
     }
 
@@ -60,12 +60,14 @@ int ExporterCommand::run(CommandContext& context) {
     const bool bound = listen->port == 0 ? (port = server.bind_to_any_port(listen->address)) > 0
                                          : server.bind_to_port(listen->address, listen->port);
     if (!bound)
-        return context.fail(kExitLocalFailure, "cannot listen on " + a.listen +
-                                                   ": the port is in use or the address is not on this machine; give another --listen");
+        return context.fail(kExitLocalFailure,
+                            "cannot listen on " + a.listen +
+                                ": the port is in use or the address is not on this machine; give another --listen");
 
     installStopSignals();
     for (const auto& p : pollers)
-        if (!p->start(error)) return context.fail(kExitLocalFailure, "cannot open a UDP port for the devices: " + error);
+        if (!p->start(error))
+            return context.fail(kExitLocalFailure, "cannot open a UDP port for the devices: " + error);
 
     context.out() << "tervanectl exporter: listening on http://" << listen->address << ':' << port << "/metrics, "
                   << pollers.size() << " device(s) every " << a.interval << " s" << std::endl;

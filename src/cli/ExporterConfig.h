@@ -9,14 +9,14 @@
 namespace tervane::cli {
 
 struct ListenAddress {
-    std::string address; // dotted IPv4
+    std::string address;    // dotted IPv4
     std::uint16_t port = 0; // 0: any free port, printed at start
 };
 
 struct DeviceSpec {
-    std::string name;       // the device label: letters, digits, '_', '-', '.'
-    std::string address;    // dotted IPv4
-    std::uint16_t port = 0; // controller port
+    std::string name;         // the device label: letters, digits, '_', '-', '.'
+    std::string address;      // dotted IPv4
+    std::uint16_t port = 0;   // controller port
     std::vector<int> modules; // 1..4 in order; empty: module 1, and 2 to 4 on a quad device
 };
 

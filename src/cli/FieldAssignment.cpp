@@ -62,7 +62,8 @@ public:
         settings::SettingsMemory& m = m_edit.memory;
         const auto list = [&](Field f, int count, const std::vector<std::string>& names) -> std::optional<std::string> {
             const auto position = listPosition(value, count, names);
-            if (!position) return field + " takes 0.." + std::to_string(count - 1) + (names.empty() ? "" : " or a name");
+            if (!position)
+                return field + " takes 0.." + std::to_string(count - 1) + (names.empty() ? "" : " or a name");
             m[f] = *position;
             return std::nullopt;
         };
@@ -85,7 +86,8 @@ public:
             m[Field::RfFrequency] = typed.rfFrequency;
             m_edit.rfFrequencyNamed = true;
             if (typed.mhzClamped)
-                m_edit.notes.push_back("rf: " + value + " stored as " + config::formatRfFrequency(typed.rfFrequency) + " MHz");
+                m_edit.notes.push_back("rf: " + value + " stored as " + config::formatRfFrequency(typed.rfFrequency) +
+                                       " MHz");
             return std::nullopt;
         }
         if (field == "constellation")
@@ -110,7 +112,8 @@ public:
         }
         if (field == "symbolrate") {
             if (lower(value) == "auto") {
-                m[Field::SymbolRate] = settings::symbolRateForItem(settings::kSymbolRateItemAuto, -1, m[Field::SymbolRate]);
+                m[Field::SymbolRate] =
+                    settings::symbolRateForItem(settings::kSymbolRateItemAuto, -1, m[Field::SymbolRate]);
                 return std::nullopt;
             }
             if (auto error = number(n)) return error;
@@ -137,7 +140,8 @@ public:
             const auto stored = static_cast<std::int32_t>(reached.value_or(settings::kPllFallbackHz));
             m[Field::PllFrequency] = stored;
             if (!reached)
-                m_edit.notes.push_back("pll: " + std::string(settings::kPllErrorMessage) + " stored " + std::to_string(stored));
+                m_edit.notes.push_back("pll: " + std::string(settings::kPllErrorMessage) + " stored " +
+                                       std::to_string(stored));
             else if (requested != n || stored != n)
                 m_edit.notes.push_back("pll: " + value + " reached as " + std::to_string(stored));
             return std::nullopt;
@@ -166,12 +170,12 @@ private:
 };
 } // namespace
 
-std::optional<std::string> applyAssignments(const std::vector<std::string>& assignments, int typeRow, MemoryEdit& edit) {
+std::optional<std::string> applyAssignments(const std::vector<std::string>& assignments, int typeRow,
+                                            MemoryEdit& edit) {
     Applier applier(edit, typeRow);
     for (const std::string& assignment : assignments) {
         const std::size_t equals = assignment.find('=');
-        if (equals == std::string::npos || equals == 0)
-            return "\"" + assignment + "\" is not FIELD=VALUE";
+        if (equals == std::string::npos || equals == 0) return "\"" + assignment + "\" is not FIELD=VALUE";
         if (auto error = applier.apply(lower(assignment.substr(0, equals)), assignment.substr(equals + 1)))
             return error;
     }

@@ -14,8 +14,8 @@ namespace tervane::cli {
 
 struct MemoryEdit {
     settings::SettingsMemory memory;
-    std::string comment1252;          // Windows-1252, at most 100 bytes
-    std::vector<std::string> notes;   // what was clamped or substituted, for the operator
+    std::string comment1252;        // Windows-1252, at most 100 bytes
+    std::vector<std::string> notes; // what was clamped or substituted, for the operator
     bool rfFrequencyNamed = false;
 };
 

@@ -24,7 +24,6 @@ constexpr std::size_t kAnswerHeadSize = 32;
 constexpr std::array<const char*, 3> kFecNames = {"dvb", "davic", "nofec"};
 constexpr int kInterleavingItems = 12;
 
-
 // A field the file reader would refuse (a device value outside what the editors take) is
 // left out, with a comment, so that the file still reads and the field is not compared.
 template <typename T>
@@ -50,25 +49,33 @@ void emitModule(YAML::Emitter& e, const std::vector<std::uint8_t>& answer, int m
     const settings::SettingsMemory& m = r.memory0;
 
     e << YAML::BeginMap << YAML::Key << "module" << YAML::Value << module;
-    const config::RfFrequencyText channel = config::normalizeRfFrequencyText(config::formatRfFrequency(m[Field::RfFrequency]));
-    if (channel.mhzClamped) e << YAML::Comment("channel: " + config::formatRfFrequency(m[Field::RfFrequency]) + " MHz is outside 10..862, not written");
+    const config::RfFrequencyText channel =
+        config::normalizeRfFrequencyText(config::formatRfFrequency(m[Field::RfFrequency]));
+    if (channel.mhzClamped)
+        e << YAML::Comment("channel: " + config::formatRfFrequency(m[Field::RfFrequency]) +
+                           " MHz is outside 10..862, not written");
     else e << YAML::Key << "channel" << YAML::Value << config::formatRfFrequency(m[Field::RfFrequency]);
     const std::int32_t constellation = m[Field::Constellation];
     if (constellation >= 0 && constellation < static_cast<int>(settings::kConstellationNames.size()))
-        e << YAML::Key << "constellation" << YAML::Value << std::string(settings::kConstellationNames[std::size_t(constellation)]);
+        e << YAML::Key << "constellation" << YAML::Value
+          << std::string(settings::kConstellationNames[std::size_t(constellation)]);
     if (config::isAutomaticSymbolRate(m[Field::SymbolRate])) e << YAML::Key << "symbolrate" << YAML::Value << "auto";
     else emitField(e, "symbolrate", m[Field::SymbolRate] & config::kSymbolRateMask);
-    if (m[Field::RollOff] >= 0 && m[Field::RollOff] <= 2) e << YAML::Key << "rolloff" << YAML::Value << m[Field::RollOff];
+    if (m[Field::RollOff] >= 0 && m[Field::RollOff] <= 2)
+        e << YAML::Key << "rolloff" << YAML::Value << m[Field::RollOff];
     emitField(e, "if", m[Field::IfFrequency]);
     emitField(e, "spectrum", m[Field::Spectrum]);
     const std::int32_t fec = m[Field::FecAndTsFlags] & settings::kFecMask;
-    if (fec >= 0 && fec < static_cast<int>(kFecNames.size())) e << YAML::Key << "fec" << YAML::Value << kFecNames[std::size_t(fec)];
+    if (fec >= 0 && fec < static_cast<int>(kFecNames.size()))
+        e << YAML::Key << "fec" << YAML::Value << kFecNames[std::size_t(fec)];
     if (m[Field::Interleaving] >= 0 && m[Field::Interleaving] < kInterleavingItems)
         e << YAML::Key << "interleaving" << YAML::Value << m[Field::Interleaving];
     emitField(e, "deburst", m[Field::DeburstFifo] & settings::kDeburstMask);
     emitField(e, "level", config::rfLevelOfBlock(block, type));
-    e << YAML::Key << "inserter" << YAML::Value << ((m[Field::FecAndTsFlags] & settings::kInserterOnFlag) ? "on" : "off");
-    e << YAML::Key << "remover" << YAML::Value << ((m[Field::FecAndTsFlags] & settings::kRemoverOffFlag) ? "off" : "on");
+    e << YAML::Key << "inserter" << YAML::Value
+      << ((m[Field::FecAndTsFlags] & settings::kInserterOnFlag) ? "on" : "off");
+    e << YAML::Key << "remover" << YAML::Value
+      << ((m[Field::FecAndTsFlags] & settings::kRemoverOffFlag) ? "off" : "on");
     if (device::usesClockSynthesizer(type, pcr)) emitField(e, "pll", m[Field::PllFrequency]);
     else emitField(e, "nco", m[Field::NcoFrequency]);
     e << YAML::Key << "comment" << YAML::Value << YAML::DoubleQuoted << common::windows1252ToUtf8(r.memory0Comment);
@@ -129,7 +136,8 @@ ExportResult exportHeadend(const std::vector<HeadendDevice>& devices, const Work
         const std::vector<std::uint8_t>& answer = images[i].answer;
         e << YAML::BeginMap << YAML::Key << "name" << YAML::Value << d.name << YAML::Key << "address" << YAML::Value
           << d.address << YAML::Key << "port" << YAML::Value << port;
-        const int firstType = std::min<int>(answer[kAnswerHeadSize + config::block::kCalibrationDeviceType], device::kLastRow);
+        const int firstType =
+            std::min<int>(answer[kAnswerHeadSize + config::block::kCalibrationDeviceType], device::kLastRow);
         const int modules = device::isQuadRow(firstType) ? settings::kModuleCount : 1;
         e << YAML::Key << "modules" << YAML::Value << YAML::BeginSeq;
         for (int m = 1; m <= modules; ++m) {

@@ -44,8 +44,9 @@ long numberIn(const YAML::Node& node, const std::string& key, long low, long hig
     const auto v = wholeNumber(scalar(node, key));
     if (!v) throw FileError{lineOf(node), key, "wrong type: a whole number is needed"};
     if (*v < low || *v > high)
-        throw FileError{lineOf(node), key, "value out of range: " + std::to_string(*v) + " is not in " +
-                                               std::to_string(low) + ".." + std::to_string(high)};
+        throw FileError{lineOf(node), key,
+                        "value out of range: " + std::to_string(*v) + " is not in " + std::to_string(low) + ".." +
+                            std::to_string(high)};
     return *v;
 }
 
@@ -66,22 +67,24 @@ std::string channelValue(const YAML::Node& node, int module, const settings::Cha
     const std::string text = scalar(node, "channel");
     if (isDecimalFrequency(text)) {
         const config::RfFrequencyText rf = config::normalizeRfFrequencyText(text);
-        if (rf.mhzClamped) throw FileError{lineOf(node), "channel", "value out of range: " + text + " MHz is not in 10..862"};
+        if (rf.mhzClamped)
+            throw FileError{lineOf(node), "channel", "value out of range: " + text + " MHz is not in 10..862"};
         return text;
     }
     const std::string wanted = trimmed(common::utf8ToWindows1252(text));
     const auto& names = channels.names[static_cast<std::size_t>(module - 1)];
     for (int n = 1; n <= settings::kChannelCount; ++n) {
         if (trimmed(names[static_cast<std::size_t>(n)]) != wanted || wanted.empty()) continue;
-        return config::formatRfFrequency(channels.frequencies[static_cast<std::size_t>(module - 1)][static_cast<std::size_t>(n)]);
+        return config::formatRfFrequency(
+            channels.frequencies[static_cast<std::size_t>(module - 1)][static_cast<std::size_t>(n)]);
     }
-    throw FileError{lineOf(node), "channel", "unknown channel name \"" + text + "\" in table " + std::to_string(module) +
-                                                 " of QAM_ch.ini"};
+    throw FileError{lineOf(node), "channel",
+                    "unknown channel name \"" + text + "\" in table " + std::to_string(module) + " of QAM_ch.ini"};
 }
 
-const std::vector<std::string> kModuleFields = {"constellation", "symbolrate", "rolloff", "level", "inserter", "remover",
-                                                "nco",           "pll",        "if",      "spectrum", "fec",
-                                                "interleaving",  "deburst",    "comment"};
+const std::vector<std::string> kModuleFields = {"constellation", "symbolrate",   "rolloff", "level",  "inserter",
+                                                "remover",       "nco",          "pll",     "if",     "spectrum",
+                                                "fec",           "interleaving", "deburst", "comment"};
 
 HeadendModule parseModule(const YAML::Node& node, const settings::ChannelTable& channels) {
     if (!node.IsMap()) throw FileError{lineOf(node), "modules", "wrong type: each module is a map of settings"};
@@ -99,9 +102,10 @@ HeadendModule parseModule(const YAML::Node& node, const settings::ChannelTable& 
             continue;
         }
         if (std::find(kModuleFields.begin(), kModuleFields.end(), key) == kModuleFields.end())
-            throw FileError{lineOf(entry.first), key, "unknown key (module keys: module, channel, constellation, symbolrate, "
-                                                      "rolloff, level, inserter, remover, nco, pll, if, spectrum, fec, "
-                                                      "interleaving, deburst, comment)"};
+            throw FileError{lineOf(entry.first), key,
+                            "unknown key (module keys: module, channel, constellation, symbolrate, "
+                            "rolloff, level, inserter, remover, nco, pll, if, spectrum, fec, "
+                            "interleaving, deburst, comment)"};
         const std::string text = scalar(value, key);
         if (key == "level") numberIn(value, key, settings::kRfLevelMin, kRfLevelFileMax);
         if (key == "pll") numberIn(value, key, settings::kNcoMinHz, settings::kNcoMaxHz);
@@ -162,14 +166,16 @@ std::optional<std::string> checkModuleValue(const std::string& key, const std::s
     if (key == "pll") {
         // The PLL editor stores the frequency the synthesizer reaches: only its request range is a limit.
         const auto hz = wholeNumber(value);
-        if (!hz || *hz < settings::kNcoMinHz || *hz > settings::kNcoMaxHz) return "value out of range: pll takes 950000..7100000";
+        if (!hz || *hz < settings::kNcoMinHz || *hz > settings::kNcoMaxHz)
+            return "value out of range: pll takes 950000..7100000";
         return std::nullopt;
     }
     if (!probe.notes.empty()) return "value out of range: " + probe.notes.front();
     return std::nullopt;
 }
 
-HeadendParse parseHeadend(const std::string& yamlText, const std::string& fileName, const settings::ChannelTable& channels) {
+HeadendParse parseHeadend(const std::string& yamlText, const std::string& fileName,
+                          const settings::ChannelTable& channels) {
     HeadendParse out;
     try {
         const YAML::Node root = YAML::Load(yamlText);
@@ -177,12 +183,15 @@ HeadendParse parseHeadend(const std::string& yamlText, const std::string& fileNa
         Headend headend;
         for (const auto& entry : root) {
             const std::string key = entry.first.IsScalar() ? entry.first.Scalar() : std::string();
-            if (key != "devices") throw FileError{lineOf(entry.first), key, "unknown key (the file holds devices only)"};
-            if (!entry.second.IsSequence()) throw FileError{lineOf(entry.second), key, "wrong type: a list of devices is needed"};
+            if (key != "devices")
+                throw FileError{lineOf(entry.first), key, "unknown key (the file holds devices only)"};
+            if (!entry.second.IsSequence())
+                throw FileError{lineOf(entry.second), key, "wrong type: a list of devices is needed"};
             for (const auto& device : entry.second) {
                 HeadendDevice d = parseDevice(device, channels);
                 for (const HeadendDevice& other : headend.devices)
-                    if (other.name == d.name) throw FileError{d.line, "name", "device \"" + d.name + "\" is named twice"};
+                    if (other.name == d.name)
+                        throw FileError{d.line, "name", "device \"" + d.name + "\" is named twice"};
                 headend.devices.push_back(std::move(d));
             }
         }

@@ -35,17 +35,17 @@ namespace tervane::cli {
 
 struct HeadendModule {
     int module = 1;
-    int line = 0;                               // 1-based line of the module's entry
-    std::vector<std::string> assignments;       // FIELD=VALUE, as set takes them
-    std::set<config::ProgrammedField> fields;   // the programmed fields the file names
-    std::optional<std::string> comment;         // UTF-8, when named
+    int line = 0;                             // 1-based line of the module's entry
+    std::vector<std::string> assignments;     // FIELD=VALUE, as set takes them
+    std::set<config::ProgrammedField> fields; // the programmed fields the file names
+    std::optional<std::string> comment;       // UTF-8, when named
 };
 
 struct HeadendDevice {
     std::string name;
     std::string address;
     std::optional<std::uint16_t> port;
-    std::optional<std::uint8_t> inputMask;      // 0 (none), 1, 2, 4 or 8
+    std::optional<std::uint8_t> inputMask; // 0 (none), 1, 2, 4 or 8
     int line = 0;
     std::vector<HeadendModule> modules;
 };
@@ -56,7 +56,7 @@ struct Headend {
 
 struct HeadendParse {
     std::optional<Headend> headend;
-    std::string error;                          // "FILE:LINE: key 'x': what is wrong"
+    std::string error; // "FILE:LINE: key 'x': what is wrong"
 };
 
 // Checks one module field as the file reader does: the reason when the editors would refuse,
@@ -64,6 +64,7 @@ struct HeadendParse {
 std::optional<std::string> checkModuleValue(const std::string& key, const std::string& value);
 
 // Reads the text; fileName only names the file in messages. channels resolves channel names.
-HeadendParse parseHeadend(const std::string& yamlText, const std::string& fileName, const settings::ChannelTable& channels);
+HeadendParse parseHeadend(const std::string& yamlText, const std::string& fileName,
+                          const settings::ChannelTable& channels);
 
 } // namespace tervane::cli

@@ -96,11 +96,14 @@ ModuleReport workModule(ControlLink& link, const HeadendModule& m, const std::ve
     const auto sent = std::span(built.result.image).subspan(start - kAnswerHeadSize, config::kModuleBlockSize);
 
     for (const config::Difference& d : config::verifyProgramming(sent, block, facts.type, facts.pcrVariant).differences)
-        if (m.fields.count(d.field) != 0) r.differences.push_back({std::string(config::programmedFieldKey(d.field)), d.sent, d.device});
+        if (m.fields.count(d.field) != 0)
+            r.differences.push_back({std::string(config::programmedFieldKey(d.field)), d.sent, d.device});
     if (m.comment) {
-        const std::string wanted = edit.comment1252.substr(0, std::min(edit.comment1252.size(), config::kCommentImageMax));
+        const std::string wanted =
+            edit.comment1252.substr(0, std::min(edit.comment1252.size(), config::kCommentImageMax));
         if (wanted != decoded.memory0Comment)
-            r.differences.push_back({"comment", common::windows1252ToUtf8(wanted), common::windows1252ToUtf8(decoded.memory0Comment)});
+            r.differences.push_back(
+                {"comment", common::windows1252ToUtf8(wanted), common::windows1252ToUtf8(decoded.memory0Comment)});
     }
     if (options.dryRun || r.differences.empty()) return r;
 
@@ -111,7 +114,7 @@ ModuleReport workModule(ControlLink& link, const HeadendModule& m, const std::ve
     }
     if (loaded.outcome.verdict != link::Verdict::Programmed) {
         r.error = loaded.outcome.verdict == link::Verdict::NoAnswer ? std::string(link::kNotFoundText)
-                                                                     : std::string(link::kProgrammingAbortedText);
+                                                                    : std::string(link::kProgrammingAbortedText);
         return r;
     }
     r.programmed = true;
@@ -180,11 +183,12 @@ DeviceReport workDevice(const HeadendDevice& device, const WorkOptions& options)
         for (const HeadendModule& m : device.modules) r.modules.push_back(workModule(link, m, image.answer, options));
         if (device.inputMask) workInput(link, *device.inputMask, options, r);
     }
-    r.verified = r.answered && r.error.empty() && std::all_of(r.modules.begin(), r.modules.end(), [&](const ModuleReport& m) {
-        if (!m.error.empty()) return false;
-        if (options.dryRun) return m.differences.empty();
-        return m.differences.empty() || (m.verification && m.verification->verified());
-    });
+    r.verified =
+        r.answered && r.error.empty() && std::all_of(r.modules.begin(), r.modules.end(), [&](const ModuleReport& m) {
+            if (!m.error.empty()) return false;
+            if (options.dryRun) return m.differences.empty();
+            return m.differences.empty() || (m.verification && m.verification->verified());
+        });
     if (options.dryRun && !r.inputDifferences.empty()) r.verified = false;
     r.trace = trace.str();
     return r;

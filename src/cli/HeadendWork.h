@@ -18,7 +18,7 @@
 namespace tervane::cli {
 
 struct FieldDifference {
-    std::string key;     // "symbolrate", "comment", "input"
+    std::string key; // "symbolrate", "comment", "input"
     std::string file;
     std::string device;
 };
@@ -28,7 +28,7 @@ struct ModuleReport {
     std::vector<FieldDifference> differences; // file against the device before programming
     bool programmed = false;
     std::optional<config::Verification> verification;
-    std::string error;   // why this module could not be worked
+    std::string error; // why this module could not be worked
 };
 
 struct DeviceReport {
@@ -36,7 +36,7 @@ struct DeviceReport {
     std::string address;
     std::uint16_t port = 0;
     bool answered = false;
-    std::string error;   // device-wide failure (no answer, local failure)
+    std::string error; // device-wide failure (no answer, local failure)
     std::vector<ModuleReport> modules;
     std::vector<FieldDifference> inputDifferences;
     bool dryRun = false;
@@ -49,7 +49,7 @@ struct WorkOptions {
     bool dryRun = false;
     bool store = false;
     std::uint16_t defaultPort = 56788;
-    std::uint16_t localPort = 0;   // 0: any free port
+    std::uint16_t localPort = 0; // 0: any free port
     bool trace = false;
 };
 

@@ -28,8 +28,8 @@ int ImageCommand::run(CommandContext& context) {
     if (context.arguments().outFile) {
         const common::WriteResult written = common::writeFileAtomically(*context.arguments().outFile, image);
         if (!written.ok)
-            return context.fail(kExitLocalFailure, "cannot write " + *context.arguments().outFile + ": " + written.error +
-                                                       "; choose another --out file");
+            return context.fail(kExitLocalFailure, "cannot write " + *context.arguments().outFile + ": " +
+                                                       written.error + "; choose another --out file");
         context.noteFileChanged(*context.arguments().outFile);
     }
     if (context.options().json) {

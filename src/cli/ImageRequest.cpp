@@ -35,7 +35,8 @@ config::ImageInputs imageInputsFor(const ImageRequest& request, const settings::
     in.storeRequested = request.mode == ImageMode::ProgramAndStore;
     in.rfOutputOff = request.rfOutputOff;
     const settings::SettingsMemory m = working.table.memory(request.module, request.memory);
-    in.rfLevelPosition = config::clampValue(m[settings::Field::RfLevel], kRfLevelPositionMin, kRfLevelPositionMax).value;
+    in.rfLevelPosition =
+        config::clampValue(m[settings::Field::RfLevel], kRfLevelPositionMin, kRfLevelPositionMax).value;
     in.typeIndex = request.typeRow;
     in.pcrVariant = request.pcrVariant;
     in.pcrSwitchedOnMenu = request.pcrOn;

@@ -50,8 +50,10 @@ void printPlan(std::ostream& out, const ts::PlannerInput& in, const ts::Plan& pl
     if (in.nullSharePercent > 0) out << ", " << in.nullSharePercent << " % null packets";
     out << ", headroom " << in.headroomPercent << " %\n";
     out << std::left << std::setw(4) << " #" << std::setw(8) << "QAM" << std::setw(13) << "kS/s" << std::right
-        << std::setw(12) << "Useful b/s" << std::setw(8) << "Use %" << "  " << std::left << std::setw(24) << "Verdict"
-        << std::right << std::setw(9) << "NCO Hz" << "  " << std::left << std::setw(9) << "Remover" << "Word\n";
+        << std::setw(12) << "Useful b/s" << std::setw(8) << "Use %"
+        << "  " << std::left << std::setw(24) << "Verdict" << std::right << std::setw(9) << "NCO Hz"
+        << "  " << std::left << std::setw(9) << "Remover"
+        << "Word\n";
     int n = 0;
     for (const ts::PlanRow& row : plan.rows) {
         std::ostringstream word;
@@ -91,8 +93,9 @@ int PlanCommand::run(CommandContext& context) {
         const AnalysedSample sample = analyseSample(file.bytes());
         const auto fromSample = ts::plannerInputFromAnalysis(*sample.table, a.headroom);
         if (!fromSample)
-            return context.fail(kExitUsageError, *a.sampleFile +
-                                                     " holds no synchronised transport stream: take a new sample, or give --rate");
+            return context.fail(kExitUsageError,
+                                *a.sampleFile +
+                                    " holds no synchronised transport stream: take a new sample, or give --rate");
         input = *fromSample;
     } else if (a.rate) {
         input.bitRate = *a.rate;
@@ -113,9 +116,11 @@ int PlanCommand::run(CommandContext& context) {
             return context.fail(kExitUsageError, "--row takes 1.." + std::to_string(plan.rows.size()));
         const ts::PlanRow& row = plan.rows[static_cast<std::size_t>(a.row - 1)];
         if (row.verdict == ts::PlanVerdict::DoesNotFit)
-            return context.fail(kExitUsageError, "row " + std::to_string(a.row) + " does not carry the stream: choose another --row");
+            return context.fail(kExitUsageError,
+                                "row " + std::to_string(a.row) + " does not carry the stream: choose another --row");
         const bool clock = device::usesClockSynthesizer(context.typeRow(), a.pcrVariant);
-        if (const int status = editAndSaveMemory(context, planRowAssignments(row, clock), saved); status != kExitSuccess)
+        if (const int status = editAndSaveMemory(context, planRowAssignments(row, clock), saved);
+            status != kExitSuccess)
             return status;
     }
 

@@ -23,8 +23,10 @@ int ProgramCommand::run(CommandContext& context) {
     case link::Verdict::NoAnswer: return failNoAnswer(context, loaded.statusText);
     case link::Verdict::ProgrammingAborted:
         if (loaded.fault == link::AnswerFault::WrongHead)
-            return context.fail(kExitDeviceFailure, std::string(loaded.statusText) +
-                                                        " The acknowledgement does not begin with \"QV-Net\"; read the device back to see what it holds");
+            return context.fail(
+                kExitDeviceFailure,
+                std::string(loaded.statusText) +
+                    " The acknowledgement does not begin with \"QV-Net\"; read the device back to see what it holds");
         return context.fail(kExitDeviceFailure, std::string(loaded.statusText) + " The acknowledgement has " +
                                                     std::to_string(loaded.answerSize) +
                                                     " bytes instead of 25; read the device back to see what it holds");
@@ -37,7 +39,8 @@ int ProgramCommand::run(CommandContext& context) {
         const ReadBack readBack = readModuleBlock(link, request.module);
         if (readBack.localFailure) return context.fail(kExitLocalFailure, "cannot read back: " + readBack.error);
         if (!readBack.answered || readBack.moduleMissing)
-            return context.fail(kExitDeviceFailure, std::string(link::kProgrammedText) + " but not verified: " + readBack.error);
+            return context.fail(kExitDeviceFailure,
+                                std::string(link::kProgrammedText) + " but not verified: " + readBack.error);
         const std::size_t start = std::size_t(request.module - 1) * config::kModuleBlockSize;
         verification = verifyAgainst(std::span(built.result.image).subspan(start, config::kModuleBlockSize), readBack,
                                      request.typeRow, request.pcrVariant);
@@ -57,7 +60,8 @@ int ProgramCommand::run(CommandContext& context) {
         if (verification) j["verify"] = verificationJson(*verification);
         printJson(context.out(), j);
     } else {
-        context.out() << (mode == ImageMode::ProgramAndStore ? " Load Parameters and Store" : " Load Parameters without Store")
+        context.out() << (mode == ImageMode::ProgramAndStore ? " Load Parameters and Store"
+                                                             : " Load Parameters without Store")
                       << "\n Modul Number\t" << request.module << "\n Settings from \tMemory " << request.memory << '\n'
                       << link::kProgrammedText << '\n';
         if (verification) {

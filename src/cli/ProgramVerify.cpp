@@ -25,9 +25,7 @@ ReadBack readModuleBlock(ControlLink& link, int module) {
     case link::Verdict::AnswerNotAdvanced:
         out.error = "no read-back within " + std::to_string(link::kTransactionWaitMs) + " ms";
         return out;
-    default:
-        out.error = "the read-back has " + std::to_string(answer.size()) + " bytes or a wrong head";
-        return out;
+    default: out.error = "the read-back has " + std::to_string(answer.size()) + " bytes or a wrong head"; return out;
     }
     const std::size_t start = kAnswerHeadSize + static_cast<std::size_t>(module - 1) * config::kModuleBlockSize;
     out.block.assign(answer.begin() + static_cast<std::ptrdiff_t>(start),
@@ -39,8 +37,7 @@ ReadBack readModuleBlock(ControlLink& link, int module) {
         return out;
     }
     out.typeIndex = std::min<int>(out.block[config::block::kCalibrationDeviceType], device::kLastRow);
-    out.pcrVariant = device::hasPcrVariant(out.typeIndex) &&
-                     out.block[config::block::kPcrVariantMarker] == 1;
+    out.pcrVariant = device::hasPcrVariant(out.typeIndex) && out.block[config::block::kPcrVariantMarker] == 1;
     return out;
 }
 

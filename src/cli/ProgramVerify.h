@@ -15,13 +15,13 @@
 namespace tervane::cli {
 
 struct ReadBack {
-    bool answered = false;        // a whole 1032-byte "QV-Net" read-back arrived
+    bool answered = false; // a whole 1032-byte "QV-Net" read-back arrived
     bool localFailure = false;
     bool moduleMissing = false;
-    std::string error;            // what went wrong, for the message
+    std::string error;               // what went wrong, for the message
     std::vector<std::uint8_t> block; // the module's 250 bytes
-    int typeIndex = -1;           // from the block (byte 125, limited to 13)
-    bool pcrVariant = false;      // from the block (types 10 and 12, byte 123)
+    int typeIndex = -1;              // from the block (byte 125, limited to 13)
+    bool pcrVariant = false;         // from the block (types 10 and 12, byte 123)
 };
 
 // Sends Read Data and returns the module's block of the answer.

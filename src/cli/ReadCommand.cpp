@@ -43,7 +43,10 @@ void printReadbackJson(CommandContext& context, const config::ReadbackResult& r)
 
 void printText(CommandContext& context, const config::ReadbackResult& r) {
     std::ostream& out = context.out();
-    out << r.modulatorCountText << '\n' << r.bandText << '\n' << r.temperatureText << '\n' << r.rfLevelText << '\n'
+    out << r.modulatorCountText << '\n'
+        << r.bandText << '\n'
+        << r.temperatureText << '\n'
+        << r.rfLevelText << '\n'
         << "QAM: " << r.qamLockText << '\n';
     if (r.tsInputLabelText) out << *r.tsInputLabelText << '\n';
     if (r.inserterLabelText) out << *r.inserterLabelText << '\n';
@@ -63,7 +66,8 @@ int ReadCommand::run(CommandContext& context) {
     case link::Verdict::NoAnswer: return failNoAnswer(context, result.outcome.statusText);
     case link::Verdict::SizeError:
         return context.fail(kExitDeviceFailure, std::string(result.outcome.statusText) + ": the answer has " +
-                                                    std::to_string(result.outcome.answerSize) + " bytes instead of 1032");
+                                                    std::to_string(result.outcome.answerSize) +
+                                                    " bytes instead of 1032");
     case link::Verdict::UnknownMessage:
         return context.fail(kExitDeviceFailure,
                             std::string(result.outcome.statusText) + ": the answer does not begin with \"QV-Net\"");
@@ -76,8 +80,9 @@ int ReadCommand::run(CommandContext& context) {
     inputs.working = &context.store().working();
     const config::ReadbackResult decoded = config::DecodeReadback(inputs);
     if (decoded.moduleMissing)
-        return context.fail(kExitDeviceFailure, "QAM Module - " + std::to_string(context.module()) +
-                                                    " not found !  Run query to see the type of device and give --module");
+        return context.fail(kExitDeviceFailure,
+                            "QAM Module - " + std::to_string(context.module()) +
+                                " not found !  Run query to see the type of device and give --module");
 
     decoded.applyTo(context.store().working());
     if (context.options().json) printReadbackJson(context, decoded);

@@ -26,7 +26,8 @@ bool ReadingProbe::fromController(const UdpDatagram& d) const {
 }
 
 void ReadingProbe::noteLate(const UdpDatagram& d, std::vector<LateAnswer>& late) {
-    late.push_back({std::chrono::system_clock::now(), d.bytes.size(), secondsBetween(m_lastSent, Clock::now()), m_lastAnswered});
+    late.push_back(
+        {std::chrono::system_clock::now(), d.bytes.size(), secondsBetween(m_lastSent, Clock::now()), m_lastAnswered});
     m_lastAnswered = true; // a further copy is a repeat
 }
 

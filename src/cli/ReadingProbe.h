@@ -29,8 +29,8 @@ struct ProbeAnswer {
 struct LateAnswer {
     std::chrono::system_clock::time_point noticedAt;
     std::size_t bytes = 0;
-    double afterSeconds = 0;       // since that exchange's request left
-    bool requestAnswered = false;  // the exchange already had its answer: this one is a repeat
+    double afterSeconds = 0;      // since that exchange's request left
+    bool requestAnswered = false; // the exchange already had its answer: this one is a repeat
 };
 
 class ReadingProbe {

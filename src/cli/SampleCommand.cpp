@@ -16,10 +16,10 @@ namespace tervane::cli {
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr std::size_t kSampleLimit = 5'000'000;  // bytes: the run stops at or beyond this
-constexpr int kSampleTimeLimitMs = 1000;         // after the receiver started
-constexpr int kQuietLimitMs = 1000;              // without a datagram
-constexpr std::size_t kSlotSize = 2000;          // a longer datagram is cut, as the receiver's slots do
+constexpr std::size_t kSampleLimit = 5'000'000; // bytes: the run stops at or beyond this
+constexpr int kSampleTimeLimitMs = 1000;        // after the receiver started
+constexpr int kQuietLimitMs = 1000;             // without a datagram
+constexpr std::size_t kSlotSize = 2000;         // a longer datagram is cut, as the receiver's slots do
 
 std::vector<std::uint8_t> receiveStream(BlockingUdpSocket& socket) {
     std::vector<std::uint8_t> sample;
@@ -49,7 +49,8 @@ int SampleCommand::run(CommandContext& context) {
         return context.fail(kExitLocalFailure, error + "; give a free --ts-port");
 
     bool answered = false;
-    const ExchangeResult start = link.samplingHandshake(link::buildStartSamplingDatagram(streamPort), ts::kSamplingAnswerWaitMs, answered);
+    const ExchangeResult start =
+        link.samplingHandshake(link::buildStartSamplingDatagram(streamPort), ts::kSamplingAnswerWaitMs, answered);
     if (start.localFailure)
         return context.fail(kExitLocalFailure, std::string(ts::kCannotConnect) + " (" + start.error + ")");
     // The start went out: whatever happens next, the device is told to stop, or it would keep
@@ -73,8 +74,8 @@ int SampleCommand::run(CommandContext& context) {
     if (context.arguments().saveFile) {
         const common::WriteResult written = common::writeFileAtomically(*context.arguments().saveFile, sample);
         if (!written.ok)
-            return context.fail(kExitLocalFailure, "cannot write " + *context.arguments().saveFile + ": " + written.error +
-                                                       "; choose another --save file");
+            return context.fail(kExitLocalFailure, "cannot write " + *context.arguments().saveFile + ": " +
+                                                       written.error + "; choose another --save file");
         context.noteFileChanged(*context.arguments().saveFile);
     }
     const AnalysedSample analysed = analyseSample(sample);

@@ -1,5 +1,6 @@
 #pragma once
-// tervanectl sample: asks the device for its input stream, takes about one second of it on the stream port and analyses it.
+// tervanectl sample: asks the device for its input stream, takes about one second of it on the stream port and analyses
+// it.
 
 #include "cli/Command.h"
 

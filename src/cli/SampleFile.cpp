@@ -45,7 +45,8 @@ SampleFile readSampleFile(const std::string& path, std::size_t limitBytes) {
     if (!S_ISREG(status.st_mode)) return failed(SampleFile::Failure::NotASample, "not a regular file");
     const auto size = static_cast<std::size_t>(status.st_size);
     if (status.st_size < 0 || size > limitBytes)
-        return failed(SampleFile::Failure::NotASample, std::to_string(status.st_size) + " bytes, more than a sample holds (" +
+        return failed(SampleFile::Failure::NotASample, std::to_string(status.st_size) +
+                                                           " bytes, more than a sample holds (" +
                                                            std::to_string(limitBytes) + ")");
     SampleFile out;
     out.data.reset(new std::uint8_t[size > 0 ? size : 1]);
@@ -61,8 +62,10 @@ SampleFile readSampleFile(const std::string& path, std::size_t limitBytes) {
 
 int failSampleFile(CommandContext& context, const std::string& path, const SampleFile& file) {
     if (file.failure == SampleFile::Failure::NotASample)
-        return context.fail(kExitUsageError, path + " is no saved sample: " + file.error + "; give a file saved by sample --save");
-    return context.fail(kExitLocalFailure, "cannot read " + path + ": " + file.error + "; give a file saved by sample --save");
+        return context.fail(kExitUsageError,
+                            path + " is no saved sample: " + file.error + "; give a file saved by sample --save");
+    return context.fail(kExitLocalFailure,
+                        "cannot read " + path + ": " + file.error + "; give a file saved by sample --save");
 }
 
 } // namespace tervane::cli

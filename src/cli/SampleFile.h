@@ -18,7 +18,7 @@ inline constexpr std::size_t kSampleStreamSize = 10'000'000;
 struct SampleFile {
     enum class Failure { None, CannotRead, NotASample };
     Failure failure = Failure::None;
-    std::string error; // why, when failure is not None
+    std::string error;                    // why, when failure is not None
     std::unique_ptr<std::uint8_t[]> data; // not zeroed first: the read fills it
     std::size_t size = 0;
 

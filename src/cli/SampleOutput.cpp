@@ -59,9 +59,9 @@ nlohmann::ordered_json sampleJson(const AnalysedSample& sample) {
     j["pat_packets"] = t[ts::kPatRecord].values[kCountValue];
     const std::string_view patPacket = t[ts::kPatRecord].packetDump.view();
     if (patFound && patPacket.size() > kTsIdLowByte)
-        j["ts_id"] = static_cast<std::uint8_t>(patPacket[kTsIdHighByte]) * 256 + static_cast<std::uint8_t>(patPacket[kTsIdLowByte]);
-    else
-        j["ts_id"] = nullptr;
+        j["ts_id"] = static_cast<std::uint8_t>(patPacket[kTsIdHighByte]) * 256 +
+                     static_cast<std::uint8_t>(patPacket[kTsIdLowByte]);
+    else j["ts_id"] = nullptr;
     j["null_packets"] = nulls;
     if (packets > 0) j["free_space_percent"] = std::int64_t(nulls) * kPercent / packets;
     else j["free_space_percent"] = nullptr;

@@ -21,7 +21,8 @@ int editAndSaveMemory(CommandContext& context, const std::vector<std::string>& a
     // With the channel table in use the RF frequency editor refuses every key: the
     // frequencies come from QAM_ch.ini only.
     if (edit.rfFrequencyNamed && context.loaded().items.useChannelTable)
-        return context.fail(kExitUsageError, "the channel table is in use: change the frequency in QAM_ch.ini, not with rf=");
+        return context.fail(kExitUsageError,
+                            "the channel table is in use: change the frequency in QAM_ch.ini, not with rf=");
 
     working.table.setMemory(saved.module, saved.memory, edit.memory);
     working.comments.setComment(saved.module, saved.memory, edit.comment1252);

@@ -14,8 +14,8 @@ namespace {
 using settings::Field;
 
 constexpr std::array<std::string_view, settings::kFieldCount> kFieldNames = {
-    "RfFrequency", "Constellation", "Spectrum",     "SymbolRate",  "Reserved",     "IfFrequency", "RollOff",
-    "FecAndTsFlags", "Interleaving", "DeburstFifo", "NcoFrequency", "RfLevel",     "PllFrequency"};
+    "RfFrequency",   "Constellation", "Spectrum",    "SymbolRate",   "Reserved", "IfFrequency", "RollOff",
+    "FecAndTsFlags", "Interleaving",  "DeburstFifo", "NcoFrequency", "RfLevel",  "PllFrequency"};
 constexpr std::array<std::string_view, 3> kRollOffs = {"Alpha 18 %", "Alpha 15 %", "Alpha 12 %"};
 constexpr std::array<std::string_view, 3> kSpectra = {"Normal", "Inverse", "Unmodulated carrier"};
 constexpr std::array<std::string_view, 3> kFecModes = {"DVB", "DAVIC", "No FEC"};
@@ -37,7 +37,8 @@ std::string_view fieldName(Field field) { return kFieldNames[static_cast<std::si
 
 nlohmann::ordered_json settingsJson(const settings::SettingsMemory& memory) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (int f = 0; f < settings::kFieldCount; ++f) j[std::string(kFieldNames[std::size_t(f)])] = memory.values[std::size_t(f)];
+    for (int f = 0; f < settings::kFieldCount; ++f)
+        j[std::string(kFieldNames[std::size_t(f)])] = memory.values[std::size_t(f)];
     return j;
 }
 

@@ -67,12 +67,13 @@ private:
         const ProbeAnswer asked = m_probe.ask(link::buildReadDataDatagram(), link::kTransactionWaitMs, late);
         printLate(late);
         if (asked.localFailure)
-            return m_context.fail(kExitLocalFailure, std::string(link::kCommunicationErrorText) + " (" + asked.error + ")");
+            return m_context.fail(kExitLocalFailure,
+                                  std::string(link::kCommunicationErrorText) + " (" + asked.error + ")");
         const monitor::ReadingRequest request{asked.sentAt, m_probe.controller().address, m_probe.controller().port,
                                               module, asked.durationSeconds};
-        const monitor::Reading r = asked.answer ? monitor::readingFromAnswer(request, *asked.answer, m_thresholds)
-                                                : monitor::readingWithoutAnswer(request, monitor::kNoAnswerMessage,
-                                                                                m_thresholds);
+        const monitor::Reading r =
+            asked.answer ? monitor::readingFromAnswer(request, *asked.answer, m_thresholds)
+                         : monitor::readingWithoutAnswer(request, monitor::kNoAnswerMessage, m_thresholds);
         if (r.answered && r.module == 1 && m_context.arguments().allModules && r.quad && !m_knownQuad) {
             m_knownQuad = true; // the rest of this round reads modules 2 to 4 as well
             m_pendingRest = true;
@@ -91,8 +92,7 @@ private:
     }
 
     void printLate(const std::vector<LateAnswer>& late) {
-        for (const LateAnswer& l : late)
-            printLateLine(m_context.out(), m_last, l, m_context.options().json);
+        for (const LateAnswer& l : late) printLateLine(m_context.out(), m_last, l, m_context.options().json);
     }
 
     CommandContext& m_context;

@@ -26,7 +26,8 @@ std::string milliseconds(double seconds) {
 
 std::string alarmDetail(monitor::Alarm alarm, const monitor::AlarmThresholds& t) {
     std::string text(monitor::alarmText(alarm));
-    if (alarm == monitor::Alarm::TemperatureAbove && t.maxTemperatureC) text += " " + oneDecimal(*t.maxTemperatureC) + " C";
+    if (alarm == monitor::Alarm::TemperatureAbove && t.maxTemperatureC)
+        text += " " + oneDecimal(*t.maxTemperatureC) + " C";
     if (alarm == monitor::Alarm::LevelBelow && t.minLevelDbuv) text += " " + oneDecimal(*t.minLevelDbuv) + " dBuV";
     return text;
 }
@@ -74,7 +75,8 @@ void printReadingLine(std::ostream& out, const monitor::Reading& r, const monito
     out << "  " << milliseconds(r.durationSeconds);
     if (!r.alarms.empty()) {
         out << "  ALARM: ";
-        for (std::size_t i = 0; i < r.alarms.size(); ++i) out << (i ? ", " : "") << alarmDetail(r.alarms[i], thresholds);
+        for (std::size_t i = 0; i < r.alarms.size(); ++i)
+            out << (i ? ", " : "") << alarmDetail(r.alarms[i], thresholds);
     }
     out << std::endl;
 }

@@ -48,7 +48,8 @@ public:
     std::uint32_t getUInt32LE() {
         std::uint8_t b[4] = {0, 0, 0, 0};
         get(b, 4);
-        return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
+        return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
+               (std::uint32_t(b[3]) << 24);
     }
     std::int32_t getInt32LE() { return static_cast<std::int32_t>(getUInt32LE()); }
     std::int32_t getInt32BE() { return static_cast<std::int32_t>(getUInt32BE()); }

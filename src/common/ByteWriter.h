@@ -30,8 +30,8 @@ public:
         put(b, 3);
     }
     void putUInt32BE(std::uint32_t value) {
-        const std::uint8_t b[4] = {std::uint8_t(value >> 24), std::uint8_t(value >> 16),
-                                   std::uint8_t(value >> 8), std::uint8_t(value)};
+        const std::uint8_t b[4] = {std::uint8_t(value >> 24), std::uint8_t(value >> 16), std::uint8_t(value >> 8),
+                                   std::uint8_t(value)};
         put(b, 4);
     }
     void putUInt16LE(std::uint16_t value) {
@@ -39,8 +39,8 @@ public:
         put(b, 2);
     }
     void putUInt32LE(std::uint32_t value) {
-        const std::uint8_t b[4] = {std::uint8_t(value), std::uint8_t(value >> 8),
-                                   std::uint8_t(value >> 16), std::uint8_t(value >> 24)};
+        const std::uint8_t b[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
+                                   std::uint8_t(value >> 24)};
         put(b, 4);
     }
     void putInt32LE(std::int32_t value) { putUInt32LE(static_cast<std::uint32_t>(value)); }
@@ -54,9 +54,7 @@ public:
         put(b, 8);
     }
 
-    void putAscii(std::string_view text) {
-        put(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    }
+    void putAscii(std::string_view text) { put(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); }
     void putBytes(std::span<const std::uint8_t> bytes) { put(bytes.data(), bytes.size()); }
 
 private:

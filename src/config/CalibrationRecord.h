@@ -8,11 +8,11 @@
 namespace tervane::config {
 
 struct CalibrationRecord {
-    std::int32_t referenceOscillatorPpm = 0;  // -100..+100
-    std::int32_t rfLevelCalibration = 13536;  // sent as its low 16 bits
-    std::int32_t voltageReference = 3427;     // mV
-    std::int32_t outputOption = 0;            // option row; 1 = "50 ohm", every other row "Standard"
-    std::int32_t deviceType = -1;             // type row, -1 none; sent as its low 4 bits
+    std::int32_t referenceOscillatorPpm = 0; // -100..+100
+    std::int32_t rfLevelCalibration = 13536; // sent as its low 16 bits
+    std::int32_t voltageReference = 3427;    // mV
+    std::int32_t outputOption = 0;           // option row; 1 = "50 ohm", every other row "Standard"
+    std::int32_t deviceType = -1;            // type row, -1 none; sent as its low 4 bits
     bool operator==(const CalibrationRecord&) const = default;
 };
 

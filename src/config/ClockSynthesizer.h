@@ -17,7 +17,7 @@ struct ClockSynthesizerSetting {
     std::int32_t pPrime = 1;
     std::int32_t q = 1;
     std::int32_t r = 1;
-    std::int32_t vcoRange = 0;      // 0..3
+    std::int32_t vcoRange = 0; // 0..3
     std::int64_t achievedHz = 0;
     bool found = false;
 

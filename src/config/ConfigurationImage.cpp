@@ -136,17 +136,17 @@ void WriteModuleBlock(const ImageInputs& in, ImageResult& result) {
     result.module = clampModule(result.module);
     const settings::SettingsSet& set = workingSet(in);
     settings::SettingsMemory mem = set.table.memory(result.module, result.memory);
-    const std::span<std::uint8_t> b(result.image.data() + static_cast<std::size_t>(result.module - 1) * kModuleBlockSize,
-                                    kModuleBlockSize);
+    const std::span<std::uint8_t> b(
+        result.image.data() + static_cast<std::size_t>(result.module - 1) * kModuleBlockSize, kModuleBlockSize);
 
-    writeRfLevel(in, mem[Field::RfLevel], b);                                // step 1
-    writeModulation(mem, b);                                                  // step 2
-    common::ByteWriter nco(b, block::kIfNcoWord);                             // step 3
+    writeRfLevel(in, mem[Field::RfLevel], b);     // step 1
+    writeModulation(mem, b);                      // step 2
+    common::ByteWriter nco(b, block::kIfNcoWord); // step 3
     nco.putUInt32BE(ifNcoWord(mem[Field::IfFrequency]));
     b[block::kConstant61] = 1;
 
     std::optional<BandCheck> typedBand;
-    if (!in.useChannelTable) {                                                // step 4
+    if (!in.useChannelTable) { // step 4
         const RfFrequencyText typed = normalizeRfFrequencyText(in.rfFrequencyText);
         mem[Field::RfFrequency] = typed.rfFrequency;
         // The band check judges what was typed: a value beyond the 10..862 MHz clamp lies
@@ -157,7 +157,7 @@ void WriteModuleBlock(const ImageInputs& in, ImageResult& result) {
         }
     }
 
-    const SynthesizerResult synth =                                           // step 5
+    const SynthesizerResult synth = // step 5
         ComputeSynthesizerBytes(in.typeIndex, mem[Field::RfFrequency], in.rfOutputOff, mem[Field::RfLevel]);
     mem[Field::RfFrequency] = synth.rfFrequency;
     std::copy(synth.bytes.begin(), synth.bytes.end(), b.begin() + block::kSynthesizer);
@@ -166,19 +166,19 @@ void WriteModuleBlock(const ImageInputs& in, ImageResult& result) {
     // The box shows what is stored and programmed, after the synthesizer's clamp and rounding.
     if (typedBand) result.rfFrequencyText = " " + formatRfFrequency(synth.rfFrequency) + " MHz";
 
-    writeStuffing(mem, b);                                                    // step 6
+    writeStuffing(mem, b); // step 6
 
-    if (in.calibrationPending) writeCalibration(in.calibration, b);          // step 7
+    if (in.calibrationPending) writeCalibration(in.calibration, b); // step 7
     result.calibrationPendingCleared = true;
     result.calibrationCaption = kCalibrationCaption;
 
-    writeComment(set.comments.comment(result.module, result.memory), b);      // step 8
+    writeComment(set.comments.comment(result.module, result.memory), b); // step 8
 
-    common::ByteWriter tail(b, block::kIfFrequency);                          // step 9
+    common::ByteWriter tail(b, block::kIfFrequency); // step 9
     tail.putUInt16BE(static_cast<std::uint16_t>(mem[Field::IfFrequency]));
     tail.putInt32BE(mem[Field::RfFrequency]);
 
-    if (device::usesClockSynthesizer(in.typeIndex, in.pcrVariant)) {                  // step 10
+    if (device::usesClockSynthesizer(in.typeIndex, in.pcrVariant)) { // step 10
         const std::int32_t target = clampValue(mem[Field::PllFrequency], kPllMinHz, kPllMaxHz).value;
         const ClockSynthesizerSetting pll = SearchClockSynthesizer(target);
         common::ByteWriter w(b, block::kClockDivider);
@@ -193,7 +193,7 @@ void WriteModuleBlock(const ImageInputs& in, ImageResult& result) {
         b[block::kPcrCorrector] = on ? 1 : 0;
     }
 
-    common::ByteWriter time(b, block::kBuildTime);                            // step 11
+    common::ByteWriter time(b, block::kBuildTime); // step 11
     time.putFloat64LE(in.buildTime);
 }
 

@@ -20,21 +20,21 @@ inline constexpr const char* kCalibrationCaption = "Calibration";
 
 // Everything the writer reads from the window and the settings.
 struct ImageInputs {
-    int module = 1;                       // current module 1..4
+    int module = 1;                                 // current module 1..4
     const settings::SettingsSet* working = nullptr; // the working set; its selected memory of module is used
-    bool programmingMode = false;         // "Programming" mode chosen
-    bool storeRequested = false;          // Store asked the writer to store
-    bool rfOutputOff = false;             // RF output "Off" chosen
-    std::int32_t rfLevelPosition = 40;    // the RF level code
-    int typeIndex = -1;                   // -1 none, 0..13
-    bool pcrVariant = false;              // QV-321P / QV-324P
-    bool pcrSwitchedOnMenu = false;       // PCR corrector "Switched On" in the menu
-    bool pcrSwitchedOnButton = false;     // PCR corrector "Switched On" on the panel
+    bool programmingMode = false;                   // "Programming" mode chosen
+    bool storeRequested = false;                    // Store asked the writer to store
+    bool rfOutputOff = false;                       // RF output "Off" chosen
+    std::int32_t rfLevelPosition = 40;              // the RF level code
+    int typeIndex = -1;                             // -1 none, 0..13
+    bool pcrVariant = false;                        // QV-321P / QV-324P
+    bool pcrSwitchedOnMenu = false;                 // PCR corrector "Switched On" in the menu
+    bool pcrSwitchedOnButton = false;               // PCR corrector "Switched On" on the panel
     bool useChannelTable = false;
-    std::string rfFrequencyText;          // as typed
+    std::string rfFrequencyText; // as typed
     CalibrationRecord calibration;
-    bool calibrationPending = false;      // a calibration edit waits to be sent
-    double buildTime = 0;                 // days since 1899-12-30, local time
+    bool calibrationPending = false; // a calibration edit waits to be sent
+    double buildTime = 0;            // days since 1899-12-30, local time
 };
 
 // The PLL frequency as shown after the clock synthesizer was searched.
@@ -60,7 +60,6 @@ struct [[nodiscard]] ImageResult {
     // Writes the store-backs (RfFrequency, PllFrequency) into the working set.
     void applyTo(settings::SettingsSet& working) const;
 };
-
 
 // Clears the image, writes the operation byte and fills the current module's block.
 ImageResult BuildConfigurationImage(const ImageInputs& inputs);

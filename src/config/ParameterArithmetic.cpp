@@ -9,7 +9,7 @@ namespace tervane::config {
 namespace {
 
 constexpr std::int64_t kKhzPerMhz = 1000;
-constexpr int kFractionDivisions = 9;      // at most nine divisions by ten normalise a fraction
+constexpr int kFractionDivisions = 9; // at most nine divisions by ten normalise a fraction
 constexpr std::int64_t kFractionMax = 9999;
 constexpr std::int32_t kFractionOnFailure = 1000;
 
@@ -61,8 +61,7 @@ std::int32_t ParseFrequencyText(std::string_view text, std::int32_t& fraction) {
     std::size_t fracBegin = 0, fracEnd = 0;
     if (end + 1 < text.size() && findRun(text, end + 1, fracBegin, fracEnd))
         fraction = convertRun(text, fracBegin, fracEnd, true);
-    else
-        fraction = 1;
+    else fraction = 1;
     return whole;
 }
 
@@ -78,8 +77,8 @@ std::int32_t rfKhz(std::int32_t rfFrequency) {
 }
 
 std::int32_t packRfKhz(std::int32_t khz) {
-    const std::uint32_t packed = static_cast<std::uint32_t>(khz / 1000) * 65536u +
-                                 static_cast<std::uint32_t>(kRfKhzOffset + khz % 1000);
+    const std::uint32_t packed =
+        static_cast<std::uint32_t>(khz / 1000) * 65536u + static_cast<std::uint32_t>(kRfKhzOffset + khz % 1000);
     return static_cast<std::int32_t>(packed);
 }
 
@@ -174,7 +173,8 @@ RfLevelCode rfLevelCode(std::int32_t rfLevel) {
 
 std::uint8_t halfStepLevelByte(std::int32_t rfLevel) {
     const RfLevelCode level = rfLevelCode(rfLevel);
-    const std::int32_t whole = clampValue(static_cast<std::int32_t>(level.code & 0x7Fu), kRfLevelDbuvBase, kRfLevelDbuvMax).value;
+    const std::int32_t whole =
+        clampValue(static_cast<std::int32_t>(level.code & 0x7Fu), kRfLevelDbuvBase, kRfLevelDbuvMax).value;
     return static_cast<std::uint8_t>(whole | (level.halfStep ? 0x80 : 0));
 }
 

@@ -9,7 +9,7 @@
 
 namespace tervane::config {
 
-inline constexpr int kRfMhzMin = 10;   // typed RF frequencies are clamped to 10..862 MHz
+inline constexpr int kRfMhzMin = 10; // typed RF frequencies are clamped to 10..862 MHz
 inline constexpr int kRfMhzMax = 862;
 inline constexpr std::int32_t kRfKhzOffset = 1000; // low 16 bits of RfFrequency carry 1000 + kHz
 inline constexpr std::int32_t kSymbolRateMask = 0xFFFFFF;
@@ -20,8 +20,8 @@ inline constexpr std::int64_t kIfReferenceKHz = 120000; // the modulator's 120 M
 inline constexpr std::int32_t kStuffingClockHz = 100000000;
 inline constexpr std::int32_t kStuffingNcoMinHz = 900000;
 inline constexpr std::int32_t kStuffingNcoMaxHz = 10000000;
-inline constexpr std::int32_t kRfLevelCodeBase = 40;   // lowest RfLevel code
-inline constexpr std::int32_t kRfLevelDbuvBase = 105;  // whole dBuV of code 40
+inline constexpr std::int32_t kRfLevelCodeBase = 40;  // lowest RfLevel code
+inline constexpr std::int32_t kRfLevelDbuvBase = 105; // whole dBuV of code 40
 inline constexpr std::int32_t kRfLevelDbuvMax = 121;
 
 // A clamp's outcome: the corrected value and whether it differed from the input.

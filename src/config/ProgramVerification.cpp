@@ -97,7 +97,8 @@ std::string symbolRateText(const Block& b) {
 // The level the block carries, as the operator reads it.
 std::string levelText(const Block& b, int type) {
     if (type == kType9) {
-        const int code = (b.at(block::kType9LevelCode) - kRfLevelDbuvBase) * 2 + kRfLevelCodeBase + b.at(block::kType9HalfStep) / 5;
+        const int code =
+            (b.at(block::kType9LevelCode) - kRfLevelDbuvBase) * 2 + kRfLevelCodeBase + b.at(block::kType9HalfStep) / 5;
         return std::to_string((code + 170) / 2) + "." + std::to_string(((code + 170) % 2) * 5) + " dBuV";
     }
     const std::uint8_t byte = b.at(block::kRfLevelA);
@@ -117,7 +118,8 @@ bool within(std::int64_t a, std::int64_t b, std::int64_t tolerance) { return std
 std::int32_t rfLevelOfBlock(std::span<const std::uint8_t> bytes, int type) {
     const Block b(bytes);
     if (type == kType9)
-        return (b.at(block::kType9LevelCode) - kRfLevelDbuvBase) * 2 + kRfLevelCodeBase + b.at(block::kType9HalfStep) / 5;
+        return (b.at(block::kType9LevelCode) - kRfLevelDbuvBase) * 2 + kRfLevelCodeBase +
+               b.at(block::kType9HalfStep) / 5;
     const std::uint8_t byte = b.at(block::kRfLevelA);
     if (type > kType9) return ((byte & 0x7F) - kRfLevelDbuvBase) * 2 + kRfLevelCodeBase + ((byte & 0x80) ? 1 : 0);
     return byte;
@@ -193,7 +195,8 @@ std::vector<std::string> Verification::lines() const {
 std::string Verification::verdict() const {
     if (verified()) return kVerifiedMessage;
     std::string names;
-    for (const Difference& d : differences) names += (names.empty() ? "" : ", ") + std::string(programmedFieldLabel(d.field));
+    for (const Difference& d : differences)
+        names += (names.empty() ? "" : ", ") + std::string(programmedFieldLabel(d.field));
     return kNotVerifiedMessage + names + " !";
 }
 
@@ -217,8 +220,10 @@ Verification verifyProgramming(std::span<const std::uint8_t> sentBlock, std::spa
 
     const std::uint8_t sentModulation = s.at(block::kRollOffConstellation);
     const std::uint8_t deviceModulation = d.at(block::kRollOffConstellation);
-    compareText(ProgrammedField::Constellation, constellationText(sentModulation & 7u), constellationText(deviceModulation & 7u));
-    compareText(ProgrammedField::RollOff, rollOffText((sentModulation & 24u) >> 3), rollOffText((deviceModulation & 24u) >> 3));
+    compareText(ProgrammedField::Constellation, constellationText(sentModulation & 7u),
+                constellationText(deviceModulation & 7u));
+    compareText(ProgrammedField::RollOff, rollOffText((sentModulation & 24u) >> 3),
+                rollOffText((deviceModulation & 24u) >> 3));
 
     const bool sentAuto = s.at(block::kAutoSymbolRate) != 0;
     const bool deviceAuto = d.at(block::kAutoSymbolRate) != 0;
@@ -236,10 +241,12 @@ Verification verifyProgramming(std::span<const std::uint8_t> sentBlock, std::spa
                 interleavingText(d.at(block::kInterleaving) & 0x0Fu));
     compareText(ProgrammedField::DeburstFifo, "DbSize " + std::to_string(s.at(block::kDeburstFifo) & 0x0F),
                 "DbSize " + std::to_string(d.at(block::kDeburstFifo) & 0x0F));
-    compareText(ProgrammedField::Inserter, onOffText(s.at(block::kInserterOn) & 1), onOffText(d.at(block::kInserterOn) & 1));
+    compareText(ProgrammedField::Inserter, onOffText(s.at(block::kInserterOn) & 1),
+                onOffText(d.at(block::kInserterOn) & 1));
     // The remover only runs behind a running inserter: with the inserter off it does nothing.
     if (s.at(block::kInserterOn) & 1)
-        compareText(ProgrammedField::Remover, onOffText(!(s.at(block::kRemoverOff) & 1)), onOffText(!(d.at(block::kRemoverOff) & 1)));
+        compareText(ProgrammedField::Remover, onOffText(!(s.at(block::kRemoverOff) & 1)),
+                    onOffText(!(d.at(block::kRemoverOff) & 1)));
 
     if (device::usesClockSynthesizer(type, pcrVariant)) {
         const std::int64_t sent = pllOf(s);

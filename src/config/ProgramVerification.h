@@ -19,8 +19,20 @@ inline constexpr const char* kVerifiedMessage = "Device settings verified.";
 inline constexpr const char* kNotVerifiedMessage = "Device settings not verified: the device did not take ";
 
 enum class ProgrammedField {
-    RfFrequency, Constellation, RollOff, SymbolRate, IfFrequency, Spectrum, FecMode,
-    Interleaving, DeburstFifo, Inserter, Remover, NcoFrequency, PllFrequency, RfLevel,
+    RfFrequency,
+    Constellation,
+    RollOff,
+    SymbolRate,
+    IfFrequency,
+    Spectrum,
+    FecMode,
+    Interleaving,
+    DeburstFifo,
+    Inserter,
+    Remover,
+    NcoFrequency,
+    PllFrequency,
+    RfLevel,
 };
 
 // The command-line key ("rf", "symbolrate", ...) and the operator's name of a field.
@@ -38,8 +50,8 @@ std::vector<FieldBits> programmedFieldBits(ProgrammedField field, int typeIndex)
 
 struct Difference {
     ProgrammedField field = ProgrammedField::RfFrequency;
-    std::string sent;    // "474.250 MHz"
-    std::string device;  // "474.000 MHz"
+    std::string sent;         // "474.250 MHz"
+    std::string device;       // "474.000 MHz"
     std::string line() const; // " RF Frequency\tsent 474.250 MHz, device 474.000 MHz"
 };
 

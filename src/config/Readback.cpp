@@ -20,10 +20,10 @@ constexpr std::size_t kSecondModuleTypeOffset = kModuleBlockSize + block::kCalib
 constexpr std::int32_t kKelvinOffset = 273;
 constexpr std::int32_t kTemperatureDivisor = 2560;
 constexpr std::int32_t kTemperatureMax = 100;
-constexpr std::int32_t kLowLevelCode = 31;        // codes below read as "Low" on types up to 9
+constexpr std::int32_t kLowLevelCode = 31; // codes below read as "Low" on types up to 9
 constexpr std::int32_t kDefaultLevelCalibration = 7500;
 constexpr double kDbmOffset = 108.75;
-constexpr std::uint8_t kMinDbuvCode = 105;        // codes below are error codes on types above 9
+constexpr std::uint8_t kMinDbuvCode = 105; // codes below are error codes on types above 9
 constexpr std::int32_t kGaugeDbuvOffset = 985;
 constexpr std::size_t kMaxComment = settings::kCommentMaxLength;
 constexpr std::int64_t kSymbolRateWordFactor64 = 1118481067; // 0x42AAAAAB
@@ -62,7 +62,7 @@ std::int64_t ncoFromStuffing(std::span<const std::uint8_t> b) {
         const auto db = static_cast<std::int32_t>(static_cast<std::uint32_t>(d) * static_cast<std::uint32_t>(bb));
         const std::int64_t divisor = std::int64_t{ca} + std::int64_t{db};
         const std::int64_t numerator = wrappingMultiply(6400000000LL, sum);
-        if (divisor == 0) return 0;                                      // hostile bytes: no frequency
+        if (divisor == 0) return 0; // hostile bytes: no frequency
         z = divisor == -1 ? wrappingMultiply(numerator, -1) : numerator / divisor;
         z /= 8;
     }
@@ -83,12 +83,10 @@ void decodeRfLevelUpToNine(std::span<const std::uint8_t> b, bool dbm, ReadbackRe
     level = 20.0 * level + 74.0;
     const std::string code = std::to_string(c);
     if (c >= kLowLevelCode) out.rfLevelDbuv = std::round(level * 10.0) / 10.0; // as the label shows it
-    if (c < kLowLevelCode)
-        out.rfLevelText = "RF Level:   Low        (Code: " + code + ")";
+    if (c < kLowLevelCode) out.rfLevelText = "RF Level:   Low        (Code: " + code + ")";
     else if (dbm)
         out.rfLevelText = "RF Level: " + readback::formatOneDecimal(level - kDbmOffset) + " dBm   (Code: " + code + ")";
-    else
-        out.rfLevelText = "RF Level: " + readback::formatOneDecimal(level) + " dBuV   (Code: " + code + ")";
+    else out.rfLevelText = "RF Level: " + readback::formatOneDecimal(level) + " dBuV   (Code: " + code + ")";
     out.rfLevelBar = RfLevelBar::Level;
     out.rfLevelBarValue = c;
 }
@@ -109,8 +107,7 @@ void decodeRfLevelAboveNine(std::span<const std::uint8_t> b, bool dbm, ReadbackR
     out.rfLevelDbuv = (whole * 10 + half) / 10.0;
     if (dbm)
         out.rfLevelText = "RF Level:  " + readback::formatOneDecimal((whole * 10 + half) / 10.0 - kDbmOffset) + " dBm";
-    else
-        out.rfLevelText = "RF Level:  " + std::to_string(whole) + "." + std::to_string(half) + " dBuV";
+    else out.rfLevelText = "RF Level:  " + std::to_string(whole) + "." + std::to_string(half) + " dBuV";
 }
 
 void decodeModulation(std::span<const std::uint8_t> b, ReadbackResult& out) {
@@ -127,8 +124,8 @@ void decodeModulation(std::span<const std::uint8_t> b, ReadbackResult& out) {
     case 8: m[Field::FecAndTsFlags] = 2; break;
     default: m[Field::FecAndTsFlags] = fecCode; break;
     }
-    out.fecRow = m[Field::FecAndTsFlags] <= 2 && (fecCode == 10 || fecCode == 2 || fecCode == 8)
-                             ? m[Field::FecAndTsFlags] : -1;
+    out.fecRow =
+        m[Field::FecAndTsFlags] <= 2 && (fecCode == 10 || fecCode == 2 || fecCode == 8) ? m[Field::FecAndTsFlags] : -1;
     m[Field::Interleaving] = b[block::kInterleaving];
     out.interleavingRow = m[Field::Interleaving] <= 11 ? m[Field::Interleaving] : -1;
     const std::uint8_t spectrum = b[block::kSpectrum];
@@ -136,7 +133,8 @@ void decodeModulation(std::span<const std::uint8_t> b, ReadbackResult& out) {
     out.spectrumRow = m[Field::Spectrum];
     m[Field::DeburstFifo] = b[block::kDeburstFifo] & 15;
     out.deburstFifoRow = m[Field::DeburstFifo];
-    const bool locked = b[block::kQamLockIndicator] == 1 && b[block::kQamUpCounter] == 0 && b[block::kQamDownCounter] == 0;
+    const bool locked =
+        b[block::kQamLockIndicator] == 1 && b[block::kQamUpCounter] == 0 && b[block::kQamDownCounter] == 0;
     out.qamLocked = locked;
     out.qamLockText = locked ? "Locked" : "Unlocked";
 }
@@ -170,7 +168,8 @@ void decodeTsProcessor(std::span<const std::uint8_t> b, ReadbackResult& out) {
 void decodeCalibration(std::span<const std::uint8_t> b, ReadbackResult& out) {
     common::ByteReader r(b, block::kCalibrationOscillator);
     CalibrationRecord& cal = out.calibration;
-    cal.referenceOscillatorPpm = std::clamp<std::int32_t>(static_cast<std::int16_t>(r.getUInt16BE()), kOscillatorMin, kOscillatorMax);
+    cal.referenceOscillatorPpm =
+        std::clamp<std::int32_t>(static_cast<std::int16_t>(r.getUInt16BE()), kOscillatorMin, kOscillatorMax);
     cal.rfLevelCalibration = r.getUInt16BE();
     cal.voltageReference = std::clamp<std::int32_t>(r.getUInt16BE(), kVoltageMin, kVoltageMax);
     cal.outputOption = b[block::kCalibrationOption] == kOutputOption50Ohm ? 1 : 0;
@@ -196,7 +195,7 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
                 std::min(available, kImageSize), image.begin());
     out.answerComplete = available >= kImageSize;
 
-    out.serviceLines = {" Service Information", " "};                          // step 1
+    out.serviceLines = {" Service Information", " "}; // step 1
     out.memoryCaption = "Memory 0: Readback Data";
     out.statusText = "Comment:";
     out.module = std::clamp(in.module, 1, settings::kModuleCount);
@@ -206,21 +205,21 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
     };
     std::span<const std::uint8_t> b = blockOf(out.module);
 
-    if (b[block::kOperation] > kModuleMissingMarker) {                        // step 2
+    if (b[block::kOperation] > kModuleMissingMarker) { // step 2
         out.moduleMissing = true;
         out.moduleMissingMessage = "QAM Module - " + std::to_string(out.module) +
                                    " not found !\nClick Query button to select the Type of Device !";
         return out;
     }
 
-    int type = b[block::kCalibrationDeviceType];                              // step 3
+    int type = b[block::kCalibrationDeviceType]; // step 3
     out.pcrVariant = device::hasPcrVariant(type) && b[block::kPcrVariantMarker] == 1;
     if (type > device::kLastRow) type = std::min<int>(image[kSecondModuleTypeOffset], device::kLastRow);
     out.typeIndex = type;
 
-    out.bandText = std::string(device::modulatorByRow(type)->band);        // step 4
+    out.bandText = std::string(device::modulatorByRow(type)->band); // step 4
 
-    out.quad = device::isQuadRow(type);                                       // step 5
+    out.quad = device::isQuadRow(type); // step 5
     out.modulatorCountText = out.quad ? "Type of QAM Modulator:  Quad" : "Type of QAM Modulator:  Single";
     out.moduleButtonsEnabled = out.quad;
     if (!out.quad) {
@@ -230,7 +229,7 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
     out.selectedMemory = working.selected(out.module);
     out.memory0 = working.table.memory(out.module, 0);
 
-    if (type <= 9) {                                                          // step 6
+    if (type <= 9) { // step 6
         const std::int32_t v = (b[block::kCalibrationVoltage] << 8) | b[block::kCalibrationVoltage + 1];
         const std::int32_t product = b[block::kTemperature] * v;
         std::int32_t t = product / kTemperatureDivisor;
@@ -243,7 +242,7 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
     out.temperatureText = "RF Module Temperature:   " + std::to_string(out.temperature) + " C";
     out.temperatureBar = out.temperature;
 
-    if (type <= 9) decodeRfLevelUpToNine(b, in.dbmUnit, out);                 // steps 7, 8
+    if (type <= 9) decodeRfLevelUpToNine(b, in.dbmUnit, out); // steps 7, 8
     else decodeRfLevelAboveNine(b, in.dbmUnit, out);
     if (type == 0) out.rfLevelBar = RfLevelBar::IfOnly;
 
@@ -255,12 +254,12 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
         out.rfLevelDbuv.reset();
     }
 
-    decodeModulation(b, out);                                                 // step 10
+    decodeModulation(b, out); // step 10
     out.measuredSymbolRate = in.measuredSymbolRate;
-    decodeSymbolRate(b, out);                                                 // step 11
-    decodeTsProcessor(b, out);                                                // step 12
+    decodeSymbolRate(b, out);  // step 11
+    decodeTsProcessor(b, out); // step 12
 
-    if (type == 9) {                                                          // step 13
+    if (type == 9) { // step 13
         const std::int32_t code = b[block::kType9LevelCode];
         const std::int32_t halfStep = b[block::kType9HalfStep];
         const std::int32_t level = (code - 105) * 2 + 40 + halfStep / 5;
@@ -271,18 +270,20 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
     }
 
     const std::size_t length = std::min<std::size_t>(b[block::kCommentLength], kMaxComment); // step 14
-    out.memory0Comment.assign(b.begin() + block::kCommentText, b.begin() + block::kCommentText + static_cast<std::ptrdiff_t>(length));
+    out.memory0Comment.assign(b.begin() + block::kCommentText,
+                              b.begin() + block::kCommentText + static_cast<std::ptrdiff_t>(length));
 
-    common::ByteReader r(b, block::kIfFrequency);                             // step 15
+    common::ByteReader r(b, block::kIfFrequency); // step 15
     out.memory0[Field::IfFrequency] = r.getUInt16BE();
     out.memory0[Field::RfFrequency] = r.getInt32BE();
     out.ifFrequencyText = "     " + std::to_string(out.memory0[Field::IfFrequency]) + " kHz";
     out.rfFrequencyText = formatRfFrequency(out.memory0[Field::RfFrequency]) + " MHz";
     const std::int32_t selectedRf = out.selectedMemory == 0
-        ? out.memory0[Field::RfFrequency] : working.table.value(out.module, Field::RfFrequency, out.selectedMemory);
+                                        ? out.memory0[Field::RfFrequency]
+                                        : working.table.value(out.module, Field::RfFrequency, out.selectedMemory);
     out.band = CheckRfBand(selectedRf, type);
 
-    if (device::usesClockSynthesizer(type, out.pcrVariant)) {                         // NCO or PLL
+    if (device::usesClockSynthesizer(type, out.pcrVariant)) { // NCO or PLL
         common::ByteReader c(b, block::kClockDivider);
         const std::uint32_t divider = (c.getUInt8() % 4u) * 256u + c.getUInt8();
         const std::int64_t f = ClockSynthesizerFrequency(divider, c.getUInt32BE());
@@ -301,7 +302,7 @@ ReadbackResult DecodeReadback(const ReadbackInputs& in) {
     common::ByteReader t(b, block::kBuildTime);
     out.lastSavingTime = t.getFloat64LE();
 
-    readback::addServiceLines(b, out);                                        // step 16
+    readback::addServiceLines(b, out); // step 16
     out.memoryCaption = "Selected Memory:   M0";
     out.calibrationPendingCleared = true;
     return out;

@@ -14,11 +14,11 @@ inline constexpr std::size_t kReadbackHeaderSize = 32;
 inline constexpr std::size_t kReadbackAnswerSize = 1032;
 
 struct ReadbackInputs {
-    std::span<const std::uint8_t> answer;            // the whole datagram; a short one is zero-filled
-    int module = 1;                                  // current module 1..4
-    const settings::SettingsSet* working = nullptr;  // memory 0 is decoded on top of its values
-    bool dbmUnit = false;                            // the level is shown in dBm
-    std::int32_t measuredSymbolRate = 0;             // kS/s, as it stood before the decode
+    std::span<const std::uint8_t> answer;           // the whole datagram; a short one is zero-filled
+    int module = 1;                                 // current module 1..4
+    const settings::SettingsSet* working = nullptr; // memory 0 is decoded on top of its values
+    bool dbmUnit = false;                           // the level is shown in dBm
+    std::int32_t measuredSymbolRate = 0;            // kS/s, as it stood before the decode
 };
 
 ReadbackResult DecodeReadback(const ReadbackInputs& inputs);

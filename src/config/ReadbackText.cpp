@@ -15,13 +15,12 @@ namespace {
 constexpr double kDeviationClockHz = 120000000.0;
 constexpr double kDeviationScale = 134217728.0; // 2^27
 
-
 std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 std::string formatDate(double oleDays) {
     const common::LocalDateTime t = common::fromOleDateTime(oleDays);
-    return std::to_string(t.year) + "-" + twoDigits(t.month) + "-" + twoDigits(t.day) + "      " +
-           twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
+    return std::to_string(t.year) + "-" + twoDigits(t.month) + "-" + twoDigits(t.day) + "      " + twoDigits(t.hour) +
+           ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
 }
 
 std::int32_t signed24(std::uint32_t v) {
@@ -79,8 +78,7 @@ void setTsLabels(std::uint8_t state, bool inserterOn, ReadbackResult& out) {
         out.tsInputLabelText = inserterOn ? "Hight Input Data Rate !" : "TS Input: 188 Byte/Packet";
         out.inserterLabelText = inserterOn ? "Buffer Overflow !" : "Null Packet Inserter Switched Off";
         break;
-    default:
-        break; // unknown states leave both labels as they were
+    default: break; // unknown states leave both labels as they were
     }
 }
 
@@ -119,8 +117,11 @@ void addServiceLines(std::span<const std::uint8_t> b, ReadbackResult& out) {
     lines.emplace_back(" *************************************");
     lines.push_back(" RF Frequency\t" + formatRfFrequency(mem[settings::Field::RfFrequency]) + " MHz");
     lines.push_back(std::string(" RF Output\t") + (out.rfOutputOn ? "Switched On" : "Switched Off"));
-    lines.push_back(std::string(" Constellation\t") + (named ? std::string(settings::kConstellationNames[constellation]) : "?"));
-    lines.push_back(" Bit/Symbol\t" + std::to_string(settings::bitsPerSymbol(named ? static_cast<int>(constellation) : -1)) + " Bit/Symb");
+    lines.push_back(std::string(" Constellation\t") +
+                    (named ? std::string(settings::kConstellationNames[constellation]) : "?"));
+    lines.push_back(" Bit/Symbol\t" +
+                    std::to_string(settings::bitsPerSymbol(named ? static_cast<int>(constellation) : -1)) +
+                    " Bit/Symb");
     addTsLines(b[block::kTsInputState], (mem[settings::Field::FecAndTsFlags] & settings::kInserterOnFlag) != 0, lines);
     lines.push_back(" Measured SR \t" + std::to_string(out.measuredSymbolRate) + " kS/s");
     // Two minor digits, so that 1.9 and 1.10 are told apart as 1.09 and 1.10.
@@ -131,7 +132,8 @@ void addServiceLines(std::span<const std::uint8_t> b, ReadbackResult& out) {
     common::ByteReader r(b, block::kCalibrationOscillator);
     lines.push_back(" XTAL Offset (ppm): \t" + std::to_string(static_cast<std::int16_t>(r.getUInt16BE())));
     lines.push_back(" PD Value:    \t\t" + std::to_string(b[block::kPdValue]));
-    lines.push_back(" RF Level fine/coarse:    " + std::to_string(b[block::kRfLevelFine]) + "/" + std::to_string(b[block::kRfLevelCoarse]));
+    lines.push_back(" RF Level fine/coarse:    " + std::to_string(b[block::kRfLevelFine]) + "/" +
+                    std::to_string(b[block::kRfLevelCoarse]));
     char hex[3];
     std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(b[block::kI2cErrorAddress]));
     lines.push_back(std::string(" Address of I2C Error: \th") + hex);

@@ -15,7 +15,7 @@ constexpr std::int32_t kFractionalLoOffsetKHz = 1219998;
 constexpr std::int32_t kFractionalLoAlternateKHz = 1222000;
 constexpr std::int32_t kComparisonStepKHz = 10000; // 10 MHz comparison frequency
 constexpr std::int32_t kFractionalModulus = 32767;
-constexpr std::int32_t kFractionSpurLow = 800;      // fractions near an integer boundary use the alternate LO
+constexpr std::int32_t kFractionSpurLow = 800; // fractions near an integer boundary use the alternate LO
 constexpr std::int32_t kFractionSpurHigh = 31967;
 constexpr std::uint8_t kRfOutputOffBit = 2;
 
@@ -118,17 +118,25 @@ SynthesizerResult ComputeSynthesizerBytes(int typeIndex, std::int32_t rfFrequenc
     }
 
     switch (typeIndex) {
-    case 1: case 2: case 3: case 4: case 5: case 6:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
         fillSingleOrDual(typeIndex, clampToBand(typeIndex, mhz, f), out);
         if (rfOutputOff) {
             out.bytes[3] |= kRfOutputOffBit;
             out.bytes[7] |= kRfOutputOffBit;
         }
         break;
-    case 7: case 8:
-        fillWideband(typeIndex, clampToBand(typeIndex, mhz, f), rfOutputOff, out);
-        break;
-    case 9: case 10: case 11: case 12: case 13: {
+    case 7:
+    case 8: fillWideband(typeIndex, clampToBand(typeIndex, mhz, f), rfOutputOff, out); break;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13: {
         f = clampToBand(typeIndex, mhz, f);
         const std::int32_t t = f * 10;
         std::int32_t q = t / 125;
@@ -138,8 +146,7 @@ SynthesizerResult ComputeSynthesizerBytes(int typeIndex, std::int32_t rfFrequenc
         fillFractional(typeIndex, mhz, f, rfOutputOff, rfLevel, out);
         break;
     }
-    default:
-        break; // type 0 (IF only), none and unknown types: no synthesizer
+    default: break; // type 0 (IF only), none and unknown types: no synthesizer
     }
     out.rfFrequencyChanged = out.rfFrequency != rfFrequency;
     return out;

@@ -68,7 +68,8 @@ bool fact(int row, bool ModulatorType::*column, bool pastTable) {
 const std::array<ModulatorType, kLastRow + 1>& modulatorTypes() { return kModulators; }
 
 const ModulatorType* modulatorByCode(int code) {
-    const auto it = std::find_if(kModulators.begin(), kModulators.end(), [code](const auto& m) { return m.code == code; });
+    const auto it =
+        std::find_if(kModulators.begin(), kModulators.end(), [code](const auto& m) { return m.code == code; });
     return it == kModulators.end() ? nullptr : &*it;
 }
 

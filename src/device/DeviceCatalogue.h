@@ -17,21 +17,21 @@ struct BandLimits {
 };
 
 struct ModulatorType {
-    int code;                          // model number, e.g. 310
-    std::string_view model;            // "QV-310"
-    std::string_view description;      // "QAM Modulator - IF"
-    std::string_view band;             // "Frequency Band:   IF (only)"
-    std::optional<BandLimits> limits;  // none: IF output only, no RF converter
-    int row;                           // type-combo row 0..13
-    bool quad;                         // four modules, the quad layout
-    bool ipInputs;                     // IP inputs instead of ASI
-    bool clockSynthesizer;             // NCO replaced by the clock synthesizer (always so on the PCR variant)
-    bool dbuv;                         // level shown in dBuV instead of the gauge
-    bool slowRepeat;                   // repeated reading every 4 s instead of 2 s
-    bool rfLevelCalibration;           // the RF-level panels of the calibration window
-    bool serviceInformation;           // the service-information view
-    std::string_view viewItem;         // View menu item; empty: not in the View menu
-    std::string_view viewItemWithPcr;  // empty: no PCR-corrector variant
+    int code;                         // model number, e.g. 310
+    std::string_view model;           // "QV-310"
+    std::string_view description;     // "QAM Modulator - IF"
+    std::string_view band;            // "Frequency Band:   IF (only)"
+    std::optional<BandLimits> limits; // none: IF output only, no RF converter
+    int row;                          // type-combo row 0..13
+    bool quad;                        // four modules, the quad layout
+    bool ipInputs;                    // IP inputs instead of ASI
+    bool clockSynthesizer;            // NCO replaced by the clock synthesizer (always so on the PCR variant)
+    bool dbuv;                        // level shown in dBuV instead of the gauge
+    bool slowRepeat;                  // repeated reading every 4 s instead of 2 s
+    bool rfLevelCalibration;          // the RF-level panels of the calibration window
+    bool serviceInformation;          // the service-information view
+    std::string_view viewItem;        // View menu item; empty: not in the View menu
+    std::string_view viewItemWithPcr; // empty: no PCR-corrector variant
 };
 
 inline constexpr std::string_view kPlainBandText = "Frequency Band:";

@@ -65,16 +65,11 @@ std::optional<AnswerTimer> ControlExchange::awaitingTimer() const {
 Arrival ControlExchange::arrive(std::span<const std::uint8_t> datagram) {
     Arrival a;
     switch (m_state) {
-    case OperationState::Query:
-        a.shortenedWaitMs = kQueryAnswerDelayMs;
-        break;
-    case OperationState::InputSelectorStep1:
-        a.shortenedWaitMs = kStepAnswerDelayMs;
-        break;
+    case OperationState::Query: a.shortenedWaitMs = kQueryAnswerDelayMs; break;
+    case OperationState::InputSelectorStep1: a.shortenedWaitMs = kStepAnswerDelayMs; break;
     case OperationState::InputSelectorStep2:
     case OperationState::TsOff:
-    case OperationState::StoreOutputSelector:
-        break; // the timer keeps its 300 ms
+    case OperationState::StoreOutputSelector: break; // the timer keeps its 300 ms
     case OperationState::ReadDataSent:
         m_state = OperationState::ReadDataAnswered;
         a.timer = AnswerTimer::Timer4;
@@ -131,9 +126,7 @@ ExchangeOutcome ControlExchange::statusOutcome(std::uint8_t inputMask) {
     o.statusText = kCommentText;
     o.reply = parseStatusReply(m_reply.bytes());
     switch (m_state) {
-    case OperationState::Query:
-        o.lamp = Lamp::Off;
-        break;
+    case OperationState::Query: o.lamp = Lamp::Off; break;
     case OperationState::InputSelectorStep1:
         o.followUp = begin(buildInputSelectorStep2Datagram(inputMask & kMaskBits), OperationState::InputSelectorStep2,
                            AnswerTimer::Timer1, kCommandWaitMs);
@@ -186,8 +179,7 @@ ExchangeOutcome ControlExchange::transactionOutcome() {
             o.logLine = kAbortedLogLine;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return o;
 }

@@ -23,10 +23,10 @@ namespace tervane::link {
 // How long each command's answer is awaited, in ms, and how soon an arrived answer is handled.
 inline constexpr int kQueryWaitMs = 500;
 inline constexpr int kResetLockMs = 5000;
-inline constexpr int kCommandWaitMs = 300;      // input selector steps, store, TS off
-inline constexpr int kTransactionWaitMs = 300;  // Read Data and Load Data
+inline constexpr int kCommandWaitMs = 300;     // input selector steps, store, TS off
+inline constexpr int kTransactionWaitMs = 300; // Read Data and Load Data
 inline constexpr int kQueryAnswerDelayMs = 200;
-inline constexpr int kStepAnswerDelayMs = 20;   // input selector step 1
+inline constexpr int kStepAnswerDelayMs = 20; // input selector step 1
 inline constexpr int kTransactionAnswerDelayMs = 20;
 
 // The texts of the command road, as the operator reads them in the window and on the command line.
@@ -59,7 +59,7 @@ struct [[nodiscard]] CommandStart {
 };
 
 struct [[nodiscard]] Arrival {
-    bool accepted = false;            // copied into the reply buffer and counted
+    bool accepted = false; // copied into the reply buffer and counted
     AnswerTimer timer = AnswerTimer::Timer1;
     std::optional<int> shortenedWaitMs; // the waiting timer's new interval (restarts its period)
 };
@@ -87,11 +87,11 @@ struct [[nodiscard]] ExchangeOutcome {
     std::string_view statusText;           // empty: the status line stays as it is
     // Written after the window has been adapted to a status reply (empty: none).
     std::string_view completionText;
-    std::string_view logLine;              // a line added to the programming log (empty: none)
+    std::string_view logLine; // a line added to the programming log (empty: none)
     Lamp lamp = Lamp::Unchanged;
-    bool releaseServer = true;             // the answer server is made inactive (not after a reset)
+    bool releaseServer = true; // the answer server is made inactive (not after a reset)
     std::optional<StatusReply> reply;
-    std::optional<CommandStart> followUp;  // input selector step 2: send and await it now
+    std::optional<CommandStart> followUp; // input selector step 2: send and await it now
 };
 
 class ControlExchange {

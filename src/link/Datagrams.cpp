@@ -26,9 +26,7 @@ Datagram inputSelector(std::uint8_t step, std::uint8_t mask, std::uint8_t fill) 
 
 } // namespace
 
-Datagram buildQueryDatagram() {
-    return Datagram(kHead.begin(), kHead.end());
-}
+Datagram buildQueryDatagram() { return Datagram(kHead.begin(), kHead.end()); }
 
 Datagram buildResetDatagram() {
     Datagram d = withHead(18, 0xFF, 0x00);

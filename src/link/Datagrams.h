@@ -25,13 +25,13 @@ inline constexpr std::size_t kSamplingAnswerSize = 25;
 // Input selector masks: input 1..4 -> 1, 2, 4, 8; 0 = no input.
 inline constexpr std::array<std::uint8_t, 4> kInputMasks = {1, 2, 4, 8};
 
-Datagram buildQueryDatagram();                          // 6 bytes
-Datagram buildResetDatagram();                          // 18 bytes
+Datagram buildQueryDatagram();                               // 6 bytes
+Datagram buildResetDatagram();                               // 18 bytes
 Datagram buildInputSelectorStep1Datagram(std::uint8_t mask); // 18 bytes
 Datagram buildInputSelectorStep2Datagram(std::uint8_t mask); // 18 bytes
-Datagram buildStoreOutputSelectorDatagram();            // 18 bytes
-Datagram buildTsOffDatagram();                          // 25 bytes
-Datagram buildReadDataDatagram();                       // 18 bytes
+Datagram buildStoreOutputSelectorDatagram();                 // 18 bytes
+Datagram buildTsOffDatagram();                               // 25 bytes
+Datagram buildReadDataDatagram();                            // 18 bytes
 // 1042 bytes: the 42-byte head naming the module, then the image (short images are zero-padded).
 Datagram buildLoadDataDatagram(int module, std::span<const std::uint8_t> image);
 Datagram buildStartSamplingDatagram(std::uint16_t streamPort); // 25 bytes

@@ -16,7 +16,7 @@
 
 namespace tervane::link {
 
-inline constexpr int kDiscoveryWaitMs = 500;     // as long as the window's Query waits
+inline constexpr int kDiscoveryWaitMs = 500;      // as long as the window's Query waits
 inline constexpr int kDiscoveryInFlight = 32;     // Queries awaiting an answer at any time
 inline constexpr int kDiscoveryLateGraceMs = 500; // how long late answers are still listened for
 inline constexpr int kDiscoveryFirstOctet = 1;
@@ -39,11 +39,11 @@ std::string checkDiscoveryRange(const DiscoveryRange& range);
 struct DiscoveredDevice {
     int octet = 0;
     std::string address;
-    bool knownHead = false;      // false: "Unknown Message !", the fields below mean nothing
-    bool late = false;           // arrived after its Query's wait ended
-    std::size_t size = 0;        // bytes of the answer
-    StatusReply reply;           // read from the answer alone (short answers read as zeros)
-    std::int64_t answerMs = 0;   // from its Query's send to its arrival
+    bool knownHead = false;    // false: "Unknown Message !", the fields below mean nothing
+    bool late = false;         // arrived after its Query's wait ended
+    std::size_t size = 0;      // bytes of the answer
+    StatusReply reply;         // read from the answer alone (short answers read as zeros)
+    std::int64_t answerMs = 0; // from its Query's send to its arrival
 };
 
 struct DiscoveryTimings {
@@ -91,7 +91,7 @@ private:
     DiscoveryRange m_range;
     DiscoveryTimings m_timings;
     std::vector<Target> m_targets;
-    std::size_t m_next = 0;      // first target not yet asked
+    std::size_t m_next = 0; // first target not yet asked
     std::size_t m_asked = 0;
     int m_inFlight = 0;
     std::int64_t m_lastGiveUpMs = -1; // -1: nothing was given up

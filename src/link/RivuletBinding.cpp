@@ -8,7 +8,8 @@ RivuletBinding::~RivuletBinding() { unload(); }
 
 void RivuletBinding::load(const std::string& programFolder) {
     unload();
-    if (!programFolder.empty()) m_handle = ::dlopen((programFolder + "/" + kRivuletFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!programFolder.empty())
+        m_handle = ::dlopen((programFolder + "/" + kRivuletFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle && !programFolder.empty())
         m_handle = ::dlopen((programFolder + "/" + kInstalledRivuletFolder + "/" + kRivuletFileName).c_str(),
                             RTLD_NOW | RTLD_LOCAL);

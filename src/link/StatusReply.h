@@ -8,9 +8,9 @@
 namespace tervane::link {
 
 struct StatusReply {
-    bool knownHead = false;       // begins with "QV-Net"
-    std::uint8_t inputMask = 0;   // 1, 2, 4, 8 for inputs 1..4; anything else: no input
-    std::uint16_t typeCode = 0;   // model number, e.g. 310
+    bool knownHead = false;     // begins with "QV-Net"
+    std::uint8_t inputMask = 0; // 1, 2, 4, 8 for inputs 1..4; anything else: no input
+    std::uint16_t typeCode = 0; // model number, e.g. 310
     std::uint16_t serial = 0;
     std::uint8_t versionMajor = 0;
     std::uint8_t versionMinor = 0;

@@ -19,9 +19,11 @@ constexpr Family kUp{"tervane_up", "gauge", "1 when the last Read Data of the de
 constexpr Family kTemperature{"tervane_module_temperature_celsius", "gauge", "RF module temperature."};
 constexpr Family kLevel{"tervane_rf_level_dbuv", "gauge", "RF output level the module reports, in dBuV."};
 constexpr Family kLocked{"tervane_qam_locked", "gauge", "1 when the module's QAM loop is locked."};
-constexpr Family kTsInput{"tervane_ts_input_state", "gauge",
-                          "Transport-stream input state: 0 error, 1 204-byte packets, 2 unknown or high rate, 3 188-byte packets."};
-constexpr Family kInserter{"tervane_null_packet_inserter_on", "gauge", "1 when the null-packet inserter is switched on."};
+constexpr Family kTsInput{
+    "tervane_ts_input_state", "gauge",
+    "Transport-stream input state: 0 error, 1 204-byte packets, 2 unknown or high rate, 3 188-byte packets."};
+constexpr Family kInserter{"tervane_null_packet_inserter_on", "gauge",
+                           "1 when the null-packet inserter is switched on."};
 constexpr Family kDuration{"tervane_read_duration_seconds", "gauge", "Duration of the last Read Data exchange."};
 constexpr Family kFailures{"tervane_read_failures_total", "counter", "Read Data polls without a whole answer."};
 constexpr Family kInfo{"tervane_device_info", "gauge", "Identity of the device from its status reply."};
@@ -71,11 +73,14 @@ std::string renderExposition(const std::vector<DeviceSnapshot>& devices) {
     std::ostringstream out;
     header(out, kUp);
     for (const DeviceSnapshot& d : devices) sample(out, kUp, deviceLabel(d), d.up ? 1 : 0);
-    moduleFamily(out, kTemperature, devices, [](const ModuleSample& m) { return std::optional<double>(m.temperatureC); });
+    moduleFamily(out, kTemperature, devices,
+                 [](const ModuleSample& m) { return std::optional<double>(m.temperatureC); });
     moduleFamily(out, kLevel, devices, [](const ModuleSample& m) { return m.rfLevelDbuv; });
-    moduleFamily(out, kLocked, devices, [](const ModuleSample& m) { return std::optional<double>(m.qamLocked ? 1 : 0); });
+    moduleFamily(out, kLocked, devices,
+                 [](const ModuleSample& m) { return std::optional<double>(m.qamLocked ? 1 : 0); });
     moduleFamily(out, kTsInput, devices, [](const ModuleSample& m) { return std::optional<double>(m.tsInputState); });
-    moduleFamily(out, kInserter, devices, [](const ModuleSample& m) { return std::optional<double>(m.inserterOn ? 1 : 0); });
+    moduleFamily(out, kInserter, devices,
+                 [](const ModuleSample& m) { return std::optional<double>(m.inserterOn ? 1 : 0); });
     header(out, kDuration);
     for (const DeviceSnapshot& d : devices)
         if (d.readDurationSeconds) sample(out, kDuration, deviceLabel(d), *d.readDurationSeconds);

@@ -23,18 +23,18 @@ struct ModuleSample {
 
 struct DeviceInfo {
     std::uint16_t typeCode = 0;
-    std::string model;              // "QV-324"
+    std::string model; // "QV-324"
     std::uint16_t serial = 0;
-    std::string controllerVersion;  // "2.05"
+    std::string controllerVersion; // "2.05"
 };
 
 struct DeviceSnapshot {
     std::string name;
-    bool up = false;                         // the last poll had a whole read-back
-    std::uint64_t readFailures = 0;          // polls without one, since the start
+    bool up = false;                           // the last poll had a whole read-back
+    std::uint64_t readFailures = 0;            // polls without one, since the start
     std::optional<double> readDurationSeconds; // of the last poll
-    std::optional<DeviceInfo> info;          // once a status reply came
-    std::vector<ModuleSample> modules;       // of the last good poll; empty while down
+    std::optional<DeviceInfo> info;            // once a status reply came
+    std::vector<ModuleSample> modules;         // of the last good poll; empty while down
 };
 
 // Label values: backslash, double quote and line feed escaped.

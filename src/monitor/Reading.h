@@ -36,24 +36,24 @@ struct Reading {
     std::chrono::system_clock::time_point time; // when the request left
     std::string address;                        // controller, dotted IPv4
     std::uint16_t port = 0;
-    int module = 1;                             // the module whose block was decoded
+    int module = 1; // the module whose block was decoded
 
-    bool answered = false;  // a whole read-back of an existing module arrived in time
-    std::string failure;    // why not, in the window's words; empty when answered
+    bool answered = false; // a whole read-back of an existing module arrived in time
+    std::string failure;   // why not, in the window's words; empty when answered
 
-    int typeIndex = -1;     // 0..13 from the read-back
+    int typeIndex = -1; // 0..13 from the read-back
     bool quad = false;
     std::int32_t temperatureC = 0;
-    std::string rfLevelText;            // the window's level label
-    std::optional<double> rfLevelDbuv;  // empty when low, in error or switched off
+    std::string rfLevelText;           // the window's level label
+    std::optional<double> rfLevelDbuv; // empty when low, in error or switched off
     bool rfOutputOn = true;
     bool qamLocked = false;
-    std::uint8_t tsInputState = 0;      // byte 83
-    std::string tsInputText;            // the window's TS input label ("" when it keeps its text)
+    std::uint8_t tsInputState = 0; // byte 83
+    std::string tsInputText;       // the window's TS input label ("" when it keeps its text)
     bool inserterOn = false;
     std::string inserterText;
 
-    double durationSeconds = 0;         // request to answer, or the whole wait without one
+    double durationSeconds = 0; // request to answer, or the whole wait without one
     std::vector<Alarm> alarms;
 
     bool has(Alarm alarm) const;

@@ -27,7 +27,6 @@ struct alignas(kCacheLine) ReceiveBuffer {
     std::uint32_t length = 0;
 };
 
-static_assert(sizeof(ReceiveBuffer) == kCacheLine && alignof(ReceiveBuffer) == kCacheLine,
-              "one slot per cache line");
+static_assert(sizeof(ReceiveBuffer) == kCacheLine && alignof(ReceiveBuffer) == kCacheLine, "one slot per cache line");
 
 } // namespace tervane::rivulet

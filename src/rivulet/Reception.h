@@ -17,8 +17,8 @@ public:
 
     // Throws SystemError for every failed step; whatever was made is undone by the members.
     // The socket is bound here, not on the thread, so a port in use is reported to the caller.
-    Reception(std::uint32_t addressNetworkOrder, std::uint16_t port, std::uint32_t slotSize,
-              std::uint32_t slotCount, std::uint32_t timeLimitMs);
+    Reception(std::uint32_t addressNetworkOrder, std::uint16_t port, std::uint32_t slotSize, std::uint32_t slotCount,
+              std::uint32_t timeLimitMs);
     Reception(const Reception&) = delete;
     Reception& operator=(const Reception&) = delete;
     ~Reception();

@@ -23,12 +23,12 @@ constexpr std::int32_t kNoData = 0;
 
 } // namespace
 
-extern "C" RIVULET_EXPORT int32_t startReceive(uint32_t address, uint32_t port, uint32_t slotSize,
-                                               uint32_t slotCount, uint32_t timeLimitMs) {
+extern "C" RIVULET_EXPORT int32_t startReceive(uint32_t address, uint32_t port, uint32_t slotSize, uint32_t slotCount,
+                                               uint32_t timeLimitMs) {
     try {
         if (g_reception) return kAlreadyRunning;
-        g_reception = std::make_unique<Reception>(address, static_cast<uint16_t>(port & 0xFFFF), slotSize,
-                                                  slotCount, timeLimitMs);
+        g_reception = std::make_unique<Reception>(address, static_cast<uint16_t>(port & 0xFFFF), slotSize, slotCount,
+                                                  timeLimitMs);
         return 0;
     } catch (const SystemError& e) {
         return e.resultCode();

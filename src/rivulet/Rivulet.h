@@ -26,8 +26,8 @@ extern "C" {
  * (0 = any free port). Returns 0 started, 1 a reception is already running (nothing
  * changed), otherwise the errno of the failed step (EINVAL for a zero slot size or
  * slot count, ENOMEM when the ring cannot be allocated). Nothing is left behind on failure. */
-RIVULET_EXPORT int32_t startReceive(uint32_t address, uint32_t port, uint32_t slotSize,
-                                    uint32_t slotCount, uint32_t timeLimitMs);
+RIVULET_EXPORT int32_t startReceive(uint32_t address, uint32_t port, uint32_t slotSize, uint32_t slotCount,
+                                    uint32_t timeLimitMs);
 
 /* Copies the oldest datagram not yet taken into destination, at most capacity bytes (the
  * rest of a longer datagram is dropped). Returns the bytes copied (> 0); 0 when nothing

@@ -23,7 +23,8 @@ SlotRing::SlotRing(std::uint32_t slotSize, std::uint32_t slotCount) {
     m_count = slotCount;
     try {
         for (; m_constructed < slotCount; ++m_constructed)
-            new (&m_slots[m_constructed]) ReceiveBuffer(m_data.data() + std::size_t(m_constructed) * slotSize, slotSize);
+            new (&m_slots[m_constructed])
+                ReceiveBuffer(m_data.data() + std::size_t(m_constructed) * slotSize, slotSize);
     } catch (...) {
         destroySlots();
         throw SystemError(ENOMEM);

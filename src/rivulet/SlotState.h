@@ -23,9 +23,7 @@ public:
     bool holds(std::uint32_t state) const { return (m_word.load(std::memory_order_acquire) & kStateMask) == state; }
     // Hands the slot over. Release: everything written to the slot before is visible to the
     // side that sees the new state. True when that side sleeps on the word: call wake() then.
-    bool handOver(std::uint32_t state) {
-        return (m_word.exchange(state, std::memory_order_release) & kWaiterBit) != 0;
-    }
+    bool handOver(std::uint32_t state) { return (m_word.exchange(state, std::memory_order_release) & kWaiterBit) != 0; }
     void wake();
     // Ends every present and future wait on this word with false.
     void stop();

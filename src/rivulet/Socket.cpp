@@ -17,16 +17,14 @@ void Socket::bind(std::uint32_t addressNetworkOrder, std::uint16_t port) {
     local.sin_family = AF_INET;
     local.sin_port = htons(port);
     local.sin_addr.s_addr = addressNetworkOrder;
-    if (::bind(handle(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
-        throw SystemError::fromErrno();
+    if (::bind(handle(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) throw SystemError::fromErrno();
 }
 
 void Socket::enlargeReceiveBuffer() {
     const int bytes = kReceiveBufferBytes;
     // The forcing variant passes the rmem_max cap when the process may (CAP_NET_ADMIN).
     if (::setsockopt(handle(), SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) == 0) return;
-    if (::setsockopt(handle(), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) != 0)
-        throw SystemError::fromErrno();
+    if (::setsockopt(handle(), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) != 0) throw SystemError::fromErrno();
 }
 
 int Socket::receiveBufferBytes() const {

@@ -55,7 +55,8 @@ std::string readAtMost(const std::string& path, std::size_t limit, bool& ok, std
     std::string text;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) problem = std::string(kChannelTableFileLabel) + ": " + std::strerror(errno);
+        if (errno != ENOENT && errno != ENOTDIR)
+            problem = std::string(kChannelTableFileLabel) + ": " + std::strerror(errno);
         return text;
     }
     struct stat info {};
@@ -135,14 +136,13 @@ std::optional<std::int32_t> parseProfileInteger(std::string_view text) {
 }
 
 std::int32_t packChannelFrequencyKHz(std::int32_t kHz) {
-    const std::int64_t word =
-        std::int64_t{kHz / kKHzPerMHz} * kMHzShift + kHz % kKHzPerMHz + kKHzPartOffset;
+    const std::int64_t word = std::int64_t{kHz / kKHzPerMHz} * kMHzShift + kHz % kKHzPerMHz + kKHzPartOffset;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(word));
 }
 
 std::string channelNameFrom(std::string_view value) {
-    std::string name = (hasNonAscii(value) && isValidUtf8(value)) ? common::utf8ToWindows1252(value)
-                                                                  : std::string(value);
+    std::string name =
+        (hasNonAscii(value) && isValidUtf8(value)) ? common::utf8ToWindows1252(value) : std::string(value);
     name += kChannelNamePadding;
     name.resize(kChannelNameLength);
     return name;

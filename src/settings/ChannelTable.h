@@ -14,7 +14,7 @@
 namespace tervane::settings {
 
 inline constexpr int kChannelTableCount = 4;
-inline constexpr int kChannelCount = 99;            // channels 1..99 = memories 1..99
+inline constexpr int kChannelCount = 99; // channels 1..99 = memories 1..99
 inline constexpr std::size_t kChannelNameLength = 5;
 inline constexpr std::string_view kChannelNamePadding = "      "; // six blanks
 inline constexpr std::string_view kDefaultChannelName = "Ch ? ";

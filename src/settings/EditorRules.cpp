@@ -109,7 +109,8 @@ int bitsPerSymbol(int constellationItem) {
 std::vector<std::string> rateBlock(std::int64_t hz, int constellationItem) {
     std::vector<std::string> lines;
     if (constellationItem >= 0 && constellationItem < static_cast<int>(kConstellationNames.size()))
-        lines.push_back(" Constellation\t" + std::string(kConstellationNames[static_cast<std::size_t>(constellationItem)]));
+        lines.push_back(" Constellation\t" +
+                        std::string(kConstellationNames[static_cast<std::size_t>(constellationItem)]));
     const int bits = bitsPerSymbol(constellationItem);
     const std::int64_t dataRate = hz * 8;
     lines.push_back(" Bit Rate\t\t" + std::to_string(bits) + " Bit/Symb");

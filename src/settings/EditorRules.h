@@ -55,11 +55,11 @@ Corrected clampRfLevel(std::int32_t code, int typePosition);
 std::string rfFrequencyText(std::string_view mhzDotKhz, bool useChannelTable, std::string_view channelName);
 
 // Texts shown back by the editors.
-std::string symbolRateText(std::int32_t rateKSps);    // "     6875  kS/s"
-std::string ifFrequencyText(std::int32_t ifKHz);       // "     36150  kHz" (typed and stored)
-std::string ifFrequencyItem(std::int32_t ifKHz);       // "     36150 kHz" (list item)
-std::string hertzText(std::int64_t hz);                // "   5000000 Hz"
-std::string selectedMemoryText(int memory);            // "Selected Memory:   M7"
+std::string symbolRateText(std::int32_t rateKSps); // "     6875  kS/s"
+std::string ifFrequencyText(std::int32_t ifKHz);   // "     36150  kHz" (typed and stored)
+std::string ifFrequencyItem(std::int32_t ifKHz);   // "     36150 kHz" (list item)
+std::string hertzText(std::int64_t hz);            // "   5000000 Hz"
+std::string selectedMemoryText(int memory);        // "Selected Memory:   M7"
 
 // Show memory's symbol-rate field: the list position to select and the text to show.
 struct SymbolRateShown {

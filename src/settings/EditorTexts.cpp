@@ -16,7 +16,7 @@ std::vector<std::string> fecItems() { return {"    DVB (def)", "       DAVIC", "
 
 std::vector<std::string> interleavingItems() {
     return {"  I=1      J=204", "  I=2      J=102", "  I=3       J=68", "  I=4       J=51",
-            "  I=6       J=34", " I=12 J=17 (def)", "  I=17     J=12", "  I=34       J=6",
+            "  I=6       J=34", " I=12 J=17 (def)", "  I=17     J=12",  "  I=34       J=6",
             "  I=51       J=4", "  I=68       J=3", "  I=102     J=2",  "  I=204     J=1"};
 }
 
@@ -57,8 +57,12 @@ std::vector<std::string> channelTableTypingHelp() {
 }
 
 std::vector<std::string> ncoHelp(std::int64_t hz) {
-    return {" Set NCO Frequency", " *************************************", " Please use the NCO frequency",
-            " with 1000 Hz step!", " ", " NCO frequency\t" + std::to_string(hz) + " Hz"};
+    return {" Set NCO Frequency",
+            " *************************************",
+            " Please use the NCO frequency",
+            " with 1000 Hz step!",
+            " ",
+            " NCO frequency\t" + std::to_string(hz) + " Hz"};
 }
 
 std::vector<std::string> pllHelp(std::int64_t hz) {
@@ -79,7 +83,9 @@ std::vector<std::string> programmingModeHelp(int selectedMemory) {
             " All settings will be stored along",
             " with the respective RF Frequency",
             " value. The software can store up to",
-            " 4\xC3\x97" "2\xC3\x97" "99 settings in the QAMdata.dta",
+            " 4\xC3\x97"
+            "2\xC3\x97"
+            "99 settings in the QAMdata.dta",
             " file.",
             " ",
             " The Channel Table can be modified",

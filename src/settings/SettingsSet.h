@@ -27,9 +27,9 @@ enum class Field : int {
 };
 
 inline constexpr int kFieldCount = 13;
-inline constexpr int kMemoryCount = 100;   // memories 0..99 per module
-inline constexpr int kModuleCount = 4;     // modules 1..4
-inline constexpr int kValuesPerModule = kFieldCount * kMemoryCount; // 1300
+inline constexpr int kMemoryCount = 100;                                 // memories 0..99 per module
+inline constexpr int kModuleCount = 4;                                   // modules 1..4
+inline constexpr int kValuesPerModule = kFieldCount * kMemoryCount;      // 1300
 inline constexpr int kTableValueCount = kModuleCount * kValuesPerModule; // 5200
 inline constexpr std::size_t kCommentMaxLength = 100;
 

@@ -117,9 +117,7 @@ void SettingsStore::applyChannelTable(const ChannelTable& channels) {
     }
 }
 
-void SettingsStore::activate(bool useChannelTable) {
-    m_working = useChannelTable ? m_channelTable : m_userFrequency;
-}
+void SettingsStore::activate(bool useChannelTable) { m_working = useChannelTable ? m_channelTable : m_userFrequency; }
 
 void SettingsStore::exchangeSets(bool nowChecked) {
     if (nowChecked) {
@@ -135,8 +133,7 @@ StoreSaveResult SettingsStore::save(const std::string& folder, const StoreWindow
     return save(folder, items, common::currentOleDateTime());
 }
 
-StoreSaveResult SettingsStore::save(const std::string& folder, const StoreWindowItems& items,
-                                    double savedDateTime) {
+StoreSaveResult SettingsStore::save(const std::string& folder, const StoreWindowItems& items, double savedDateTime) {
     if (items.useChannelTable) m_channelTable = m_working;
     else m_userFrequency = m_working;
 

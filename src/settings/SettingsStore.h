@@ -28,11 +28,11 @@ inline constexpr std::string_view kLastSavingSeparator = "    ";
 inline constexpr std::string_view kStoreNotSavedMessage = "QAMdata.dta file not saved !";
 
 struct [[nodiscard]] StoreLoadResult {
-    bool found = false;          // the store file could be opened
-    std::string status;          // kStoreLoadedMessage or kStoreNotFoundMessage
-    StoreWindowItems items;      // the start values with what the file held laid over them
-    StoreItemsPresent present;   // which window items came from the file: apply only these
-    std::optional<double> savedDateTime; // days since 1899-12-30, local; absent for a short file
+    bool found = false;                              // the store file could be opened
+    std::string status;                              // kStoreLoadedMessage or kStoreNotFoundMessage
+    StoreWindowItems items;                          // the start values with what the file held laid over them
+    StoreItemsPresent present;                       // which window items came from the file: apply only these
+    std::optional<double> savedDateTime;             // days since 1899-12-30, local; absent for a short file
     std::optional<common::LocalDateTime> savedLocal; // the same, split into fields
     // Why a file that exists could not be used ("QAM_ch.ini is not a regular file"); each is
     // also appended to status, so the user sees why the defaults are in use.

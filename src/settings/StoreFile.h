@@ -14,26 +14,26 @@
 namespace tervane::settings {
 
 inline constexpr std::size_t kStoreFileSize = 150000;
-inline constexpr std::size_t kStoreTableBytes = kTableValueCount * 4;                      // 20800
-inline constexpr std::size_t kStoreCommentBytes = 1 + kCommentMaxLength;                   // 101
+inline constexpr std::size_t kStoreTableBytes = kTableValueCount * 4;                                    // 20800
+inline constexpr std::size_t kStoreCommentBytes = 1 + kCommentMaxLength;                                 // 101
 inline constexpr std::size_t kStoreCommentTableBytes = kModuleCount * kMemoryCount * kStoreCommentBytes; // 40400
-inline constexpr std::size_t kStoreSelectedBytes = kModuleCount * 4;                       // 16
+inline constexpr std::size_t kStoreSelectedBytes = kModuleCount * 4;                                     // 16
 
 inline constexpr std::size_t kOffsetUserTable = 0;
-inline constexpr std::size_t kOffsetChannelTable = kOffsetUserTable + kStoreTableBytes;             // 20800
-inline constexpr std::size_t kOffsetUserComments = kOffsetChannelTable + kStoreTableBytes;          // 41600
+inline constexpr std::size_t kOffsetChannelTable = kOffsetUserTable + kStoreTableBytes;              // 20800
+inline constexpr std::size_t kOffsetUserComments = kOffsetChannelTable + kStoreTableBytes;           // 41600
 inline constexpr std::size_t kOffsetChannelComments = kOffsetUserComments + kStoreCommentTableBytes; // 82000
 inline constexpr std::size_t kOffsetUserSelected = kOffsetChannelComments + kStoreCommentTableBytes; // 122400
-inline constexpr std::size_t kOffsetChannelSelected = kOffsetUserSelected + kStoreSelectedBytes;   // 122416
-inline constexpr std::size_t kOffsetAddressOctet = kOffsetChannelSelected + kStoreSelectedBytes;   // 122432
-inline constexpr std::size_t kOffsetQvNetBox = kOffsetAddressOctet + 4;                            // 122436
-inline constexpr std::size_t kOffsetUseChannelTableBox = kOffsetQvNetBox + 1;                      // 122437
-inline constexpr std::size_t kOffsetLayout = kOffsetUseChannelTableBox + 1;                        // 122438
-inline constexpr std::size_t kOffsetCurrentModule = kOffsetLayout + 1;                             // 122439
-inline constexpr std::size_t kOffsetDeviceType = kOffsetCurrentModule + 1;                         // 122440
-inline constexpr std::size_t kOffsetDeviceTypeCopy = kOffsetDeviceType + 1;                        // 122441
-inline constexpr std::size_t kOffsetSavedDateTime = kOffsetDeviceTypeCopy + 1;                     // 122442
-inline constexpr std::size_t kStoreContentSize = kOffsetSavedDateTime + 8;                         // 122450
+inline constexpr std::size_t kOffsetChannelSelected = kOffsetUserSelected + kStoreSelectedBytes;     // 122416
+inline constexpr std::size_t kOffsetAddressOctet = kOffsetChannelSelected + kStoreSelectedBytes;     // 122432
+inline constexpr std::size_t kOffsetQvNetBox = kOffsetAddressOctet + 4;                              // 122436
+inline constexpr std::size_t kOffsetUseChannelTableBox = kOffsetQvNetBox + 1;                        // 122437
+inline constexpr std::size_t kOffsetLayout = kOffsetUseChannelTableBox + 1;                          // 122438
+inline constexpr std::size_t kOffsetCurrentModule = kOffsetLayout + 1;                               // 122439
+inline constexpr std::size_t kOffsetDeviceType = kOffsetCurrentModule + 1;                           // 122440
+inline constexpr std::size_t kOffsetDeviceTypeCopy = kOffsetDeviceType + 1;                          // 122441
+inline constexpr std::size_t kOffsetSavedDateTime = kOffsetDeviceTypeCopy + 1;                       // 122442
+inline constexpr std::size_t kStoreContentSize = kOffsetSavedDateTime + 8;                           // 122450
 
 inline constexpr std::uint8_t kCurrentModuleMask = 0x0F;
 

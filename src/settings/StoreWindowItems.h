@@ -16,11 +16,11 @@ inline constexpr std::int32_t kMaxAddressOctet = 255;
 inline constexpr std::int32_t kNoDeviceType = -1;
 
 struct StoreWindowItems {
-    std::int32_t addressOctet = 0;  // position of the controller address up-down
-    bool qvNetChecked = false;      // "QV-Net" box: fixed controller network prefix
-    bool useChannelTable = false;   // "Use Channel Table" box
-    std::uint8_t layout = 0;        // 0 single layout, anything else quad
-    std::int32_t currentModule = 1; // 1..4
+    std::int32_t addressOctet = 0;           // position of the controller address up-down
+    bool qvNetChecked = false;               // "QV-Net" box: fixed controller network prefix
+    bool useChannelTable = false;            // "Use Channel Table" box
+    std::uint8_t layout = 0;                 // 0 single layout, anything else quad
+    std::int32_t currentModule = 1;          // 1..4
     std::int32_t deviceType = kNoDeviceType; // type selector tag; 255 after loading a "no type" store
 
     bool operator==(const StoreWindowItems&) const = default;

@@ -18,12 +18,12 @@ struct CatalogueEntry {
 };
 
 constexpr CatalogueEntry kCatalogue[] = {
-    {310, 0, false}, {311, 1, false}, {312, 2, false}, {313, 3, false}, {314, 4, false},
-    {315, 5, false}, {316, 6, false}, {317, 7, false}, {318, 8, false}, {319, 9, true},
+    {310, 0, false},  {311, 1, false},  {312, 2, false}, {313, 3, false}, {314, 4, false},
+    {315, 5, false},  {316, 6, false},  {317, 7, false}, {318, 8, false}, {319, 9, true},
     {321, 10, false}, {322, 11, false}, {324, 12, true}, {325, 13, true},
 };
 
-constexpr int kType9 = 9;           // quad with the level in the synthesizer bytes
+constexpr int kType9 = 9;              // quad with the level in the synthesizer bytes
 constexpr int kFirstHalfStepType = 10; // level code with a half-dB bit in byte 2
 
 // Factory settings: 64QAM, DVB FEC, 6900 kS/s, IF 36150 kHz, level code 60 (115 dBuV),
@@ -222,9 +222,9 @@ ModuleBlock makeReadbackBlock(const ModuleBlock& stored, const LiveStatus& live)
 }
 
 bool takeCalibration(const ModuleBlock& p, CalibrationValues& calibration) {
-    if (p[block::kCalibrationStart] != kCalibrationHead || p[block::kCalibrationEnd] != kCalibrationTail)
-        return false;
-    calibration.oscillatorPpm = static_cast<std::int16_t>((p[block::kCalibrationOscillator] << 8) | p[block::kCalibrationOscillator + 1]);
+    if (p[block::kCalibrationStart] != kCalibrationHead || p[block::kCalibrationEnd] != kCalibrationTail) return false;
+    calibration.oscillatorPpm =
+        static_cast<std::int16_t>((p[block::kCalibrationOscillator] << 8) | p[block::kCalibrationOscillator + 1]);
     calibration.rfLevelCalibration =
         static_cast<std::uint16_t>((p[block::kCalibrationRfLevel] << 8) | p[block::kCalibrationRfLevel + 1]);
     calibration.voltageReference =

@@ -22,9 +22,7 @@ DeviceModel::DeviceModel(const SimOptions& options)
 DeviceOutcome DeviceModel::handle(const SimRequest& request, std::span<const std::uint8_t> datagram) {
     DeviceOutcome out;
     switch (request.kind) {
-    case RequestKind::Query:
-        out.answer = statusReply();
-        break;
+    case RequestKind::Query: out.answer = statusReply(); break;
     case RequestKind::Reset:
         reset();
         out.effect = DeviceEffect::Reset;
@@ -66,8 +64,7 @@ DeviceOutcome DeviceModel::handle(const SimRequest& request, std::span<const std
             (*out.answer)[kLoadModuleOffset] = static_cast<std::uint8_t>(request.module);
         }
         break;
-    case RequestKind::Unknown:
-        break;
+    case RequestKind::Unknown: break;
     }
     return out;
 }

@@ -9,7 +9,7 @@ constexpr int kFirstHalfStepType = 10; // level byte: whole dBuV in bits 0..6, h
 constexpr int kMinWholeDbuv = 105;
 constexpr int kMaxWholeDbuv = 127;
 constexpr std::uint8_t kHalfStepBit = 0x80;
-constexpr int kLowestStatedCode = 31;  // types up to 9 read lower codes as "Low"
+constexpr int kLowestStatedCode = 31; // types up to 9 read lower codes as "Low"
 constexpr int kHighestCode = 255;
 } // namespace
 
@@ -32,7 +32,8 @@ int Drift::uniform(int count) { return static_cast<int>(next() % static_cast<std
 void Drift::step() {
     for (ModuleDrift& m : m_modules) {
         m.temperatureC = std::clamp(m.temperatureC + uniform(3) - 1, kDriftMinTemperatureC, kDriftMaxTemperatureC);
-        m.levelHalfSteps = std::clamp(m.levelHalfSteps + uniform(3) - 1, -kDriftMaxLevelHalfSteps, kDriftMaxLevelHalfSteps);
+        m.levelHalfSteps =
+            std::clamp(m.levelHalfSteps + uniform(3) - 1, -kDriftMaxLevelHalfSteps, kDriftMaxLevelHalfSteps);
         if (m.unlockedReads > 0) {
             --m.unlockedReads;
         } else if (uniform(kDriftLockDropOneIn) == 0) {

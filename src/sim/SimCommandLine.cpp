@@ -49,7 +49,9 @@ SimCommandLine parseSimCommandLine(const std::vector<std::string>& args) {
             }
             ++i;
             auto v = parseInteger(value, min, max);
-            if (!v) out.error = a + ": '" + value + "' is not a number in " + std::to_string(min) + ".." + std::to_string(max);
+            if (!v)
+                out.error =
+                    a + ": '" + value + "' is not a number in " + std::to_string(min) + ".." + std::to_string(max);
             return v;
         };
         if (a == "--help" || a == "-h") {
@@ -65,9 +67,12 @@ SimCommandLine parseSimCommandLine(const std::vector<std::string>& args) {
             for (std::size_t from = 0; hasValue && out.error.empty() && from <= value.size();) {
                 const std::size_t comma = std::min(value.find(',', from), value.size());
                 const std::string key = value.substr(from, comma - from);
-                if (const auto field = config::programmedFieldByKey(key)) o.misbehaviour.ignoredProgramFields.push_back(*field);
-                else out.error = "--ignore-program: unknown field '" + key + "' (rf, constellation, rolloff, symbolrate, if, "
-                                 "spectrum, fec, interleaving, deburst, inserter, remover, nco, pll, level)";
+                if (const auto field = config::programmedFieldByKey(key))
+                    o.misbehaviour.ignoredProgramFields.push_back(*field);
+                else
+                    out.error = "--ignore-program: unknown field '" + key +
+                                "' (rf, constellation, rolloff, symbolrate, if, "
+                                "spectrum, fec, interleaving, deburst, inserter, remover, nco, pll, level)";
                 from = comma + 1;
             }
             ++i;
@@ -90,8 +95,7 @@ SimCommandLine parseSimCommandLine(const std::vector<std::string>& args) {
             const auto address = hasValue ? parseIpv4Address(value) : std::nullopt;
             if (!address || !isLoopbackAddress(*address))
                 out.error = "--bind needs an address in 127.0.0.0/8, e.g. 127.0.0.2";
-            else
-                o.bindAddress = *address;
+            else o.bindAddress = *address;
             ++i;
         } else if (a == "--type") {
             if (auto v = integer(0, 65535)) o.typeCode = static_cast<std::uint16_t>(*v);

@@ -30,7 +30,7 @@ struct Misbehaviour {
 };
 
 struct StreamOptions {
-    std::string tsFile;                       // empty: a generated stream
+    std::string tsFile; // empty: a generated stream
     // TS bits per second carried in the payloads; kProgrammedBitRate: the rate that module 1's
     // programmed constellation and symbol rate carry in 188-byte packets.
     std::int64_t bitRate = kProgrammedBitRate;
@@ -42,10 +42,10 @@ struct StreamOptions {
     int maxDurationMs = kDefaultMaxStreamMs;  // a stream never outlives this, stop command or not
     std::uint32_t sourceAddress = 0x7F000001; // the device's own address, so streams come from it
     // Faults of the generated stream.
-    int continuityErrorEvery = 0;             // >0: every Nth video packet skips a counter value
-    bool withoutPat = false;                  // no PAT: null packets in its place
-    bool badCrc = false;                      // every SDT section carries a wrong CRC
-    int pcrJitterUs = 0;                      // each PCR off by up to this many microseconds
+    int continuityErrorEvery = 0; // >0: every Nth video packet skips a counter value
+    bool withoutPat = false;      // no PAT: null packets in its place
+    bool badCrc = false;          // every SDT section carries a wrong CRC
+    int pcrJitterUs = 0;          // each PCR off by up to this many microseconds
 };
 
 // --drift: temperature and RF level wander, the QAM lock drops now and then.

@@ -18,13 +18,13 @@ inline constexpr std::size_t kCommandCodeOffset = 6; // two code bytes follow th
 
 // Requests.
 inline constexpr std::size_t kQuerySize = 6;
-inline constexpr std::size_t kShortCommandSize = 18; // Reset, input selector, store, Read Data
+inline constexpr std::size_t kShortCommandSize = 18;  // Reset, input selector, store, Read Data
 inline constexpr std::size_t kStreamCommandSize = 25; // TS off, Send TS to Me
 inline constexpr std::size_t kLoadDataSize = 1042;
 
 inline constexpr std::uint8_t kResetCode0 = 0xFF;
 inline constexpr std::uint8_t kResetCode1 = 0x00;
-inline constexpr std::uint8_t kOutputCode0 = 0x11;   // input selector and store
+inline constexpr std::uint8_t kOutputCode0 = 0x11; // input selector and store
 inline constexpr std::uint8_t kSelectStep1Code1 = 0x02;
 inline constexpr std::uint8_t kSelectStep2Code1 = 0x01;
 inline constexpr std::uint8_t kStoreSelectorCode1 = 0x81;
@@ -56,14 +56,14 @@ inline constexpr std::size_t kReadbackSize = 1032;
 // The configuration image and its module blocks.
 // The image layout is the one the program writes and decodes; the device model places its
 // bytes through the same names, and the simulator's tests pin them with hand-written vectors.
+using config::kCalibrationHead;
+using config::kCalibrationTail;
 using config::kImageSize;
-using config::kModuleBlockSize;
 using config::kModuleAbsent;
+using config::kModuleBlockSize;
 using config::kOperationProgram;
 using config::kOperationProgramAndStore;
 using config::kOperationRead;
-using config::kCalibrationHead;
-using config::kCalibrationTail;
 namespace block = config::block;
 inline constexpr int kModuleCount = 4;
 

@@ -94,9 +94,8 @@ void SimulatedDevice::handleDatagram(const UdpReceived& datagram, Clock::time_po
     }
 
     const SimRequest request = classifyRequest(datagram.bytes);
-    const std::string what = std::string(requestKindName(request.kind)) + " (" +
-                             std::to_string(datagram.bytes.size()) + " bytes) from " + datagram.peerAddress +
-                             ":" + std::to_string(datagram.peerPort);
+    const std::string what = std::string(requestKindName(request.kind)) + " (" + std::to_string(datagram.bytes.size()) +
+                             " bytes) from " + datagram.peerAddress + ":" + std::to_string(datagram.peerPort);
     if (now < m_silentUntil) {
         log(what + ": ignored, resetting");
         return;
@@ -127,9 +126,7 @@ void SimulatedDevice::handleDatagram(const UdpReceived& datagram, Clock::time_po
         m_stream->stop();
         log(what + ": stream stopped");
         break;
-    case DeviceEffect::None:
-        log(what + (outcome.answer ? ": answered" : ": not answered"));
-        break;
+    case DeviceEffect::None: log(what + (outcome.answer ? ": answered" : ": not answered")); break;
     }
     if (outcome.answer) queueAnswer(std::move(*outcome.answer), datagram.peerPort, now);
 }

@@ -13,8 +13,8 @@ namespace tervane::sim {
 
 namespace {
 
-constexpr std::int64_t kMinBitRate = 8 * 1428;        // one datagram per second
-constexpr std::int64_t kMaxBitRate = 1'000'000'000;   // keeps the loop sane on loopback
+constexpr std::int64_t kMinBitRate = 8 * 1428;      // one datagram per second
+constexpr std::int64_t kMaxBitRate = 1'000'000'000; // keeps the loop sane on loopback
 constexpr std::uint64_t kNanosPerSecond = 1'000'000'000;
 
 // k * perSecond * bits / rate without the 64-bit overflow of forming the full product.
@@ -38,8 +38,8 @@ std::int64_t programmedStreamBitRate(const std::optional<ModuleBlock>& block) {
     return symbolRateKs * 1000 * settings::bitsPerSymbol(constellation) * kTsPacket / kCodedPacket;
 }
 
-StreamDatagram buildStreamDatagram(std::span<const std::uint8_t, kStreamPayloadSize> payload,
-                                   std::uint32_t timestamp, std::uint8_t sequence) {
+StreamDatagram buildStreamDatagram(std::span<const std::uint8_t, kStreamPayloadSize> payload, std::uint32_t timestamp,
+                                   std::uint8_t sequence) {
     StreamDatagram d{};
     std::copy(payload.begin(), payload.end(), d.begin());
     common::ByteWriter w(d, kStreamPayloadSize + kTrailerTimestampOffset);
@@ -50,7 +50,8 @@ StreamDatagram buildStreamDatagram(std::span<const std::uint8_t, kStreamPayloadS
 
 StreamSender::StreamSender(StreamOptions options, TsSource source)
     : m_options(std::move(options)), m_source(std::move(source)) {
-    if (m_options.bitRate != kProgrammedBitRate) m_options.bitRate = std::clamp(m_options.bitRate, kMinBitRate, kMaxBitRate);
+    if (m_options.bitRate != kProgrammedBitRate)
+        m_options.bitRate = std::clamp(m_options.bitRate, kMinBitRate, kMaxBitRate);
     m_options.maxDurationMs = std::max(0, m_options.maxDurationMs);
 }
 

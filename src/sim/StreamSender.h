@@ -25,8 +25,8 @@ inline constexpr std::uint8_t kNearWrapSequence = 250;
 inline constexpr std::uint32_t kNearWrapTimestamp = 0xFFFFFFFFu - 250'000u; // wraps after 10 ms
 
 // Payload followed by the trailer: time stamp LE at trailer byte 1, sequence at byte 7.
-StreamDatagram buildStreamDatagram(std::span<const std::uint8_t, kStreamPayloadSize> payload,
-                                   std::uint32_t timestamp, std::uint8_t sequence);
+StreamDatagram buildStreamDatagram(std::span<const std::uint8_t, kStreamPayloadSize> payload, std::uint32_t timestamp,
+                                   std::uint8_t sequence);
 
 // The TS rate in 188-byte packets that a programmed module carries: symbol rate x bits per
 // symbol x 188 / 204 (the modulator adds 16 parity bytes to each packet). 0 when the block

@@ -99,7 +99,7 @@ std::vector<std::uint8_t> pmtSection() {
     w.putUInt8(0);
     w.putUInt16BE(0xE000 | kVideoPid); // PCR PID
     w.putUInt16BE(0xF000);             // no program descriptors
-    w.putUInt8(kStreamTypeVideo); // MPEG-2 video
+    w.putUInt8(kStreamTypeVideo);      // MPEG-2 video
     w.putUInt16BE(0xE000 | kVideoPid);
     w.putUInt16BE(0xF000);
     w.putUInt8(kStreamTypeAudio);
@@ -144,7 +144,8 @@ TsSource TsSource::generated(const StreamOptions& options) {
     TsSource source;
     source.m_options = options;
     source.m_options.nullSharePercent = std::clamp(options.nullSharePercent, 0, 100);
-    source.m_options.packetSize = options.packetSize == int(kTsPacketSize204) ? int(kTsPacketSize204) : int(kTsPacketSize);
+    source.m_options.packetSize =
+        options.packetSize == int(kTsPacketSize204) ? int(kTsPacketSize204) : int(kTsPacketSize);
     source.m_packet.assign(static_cast<std::size_t>(source.m_options.packetSize), 0);
     source.m_packetPosition = source.m_packet.size(); // nothing pending: build on first use
     return source;
@@ -163,14 +164,16 @@ void TsSource::fill(std::span<std::uint8_t> out) {
     while (done < out.size()) {
         if (m_file) {
             const std::size_t n = std::min(out.size() - done, m_file->size() - m_filePosition);
-            std::copy_n(m_file->begin() + static_cast<std::ptrdiff_t>(m_filePosition), n, out.begin() + static_cast<std::ptrdiff_t>(done));
+            std::copy_n(m_file->begin() + static_cast<std::ptrdiff_t>(m_filePosition), n,
+                        out.begin() + static_cast<std::ptrdiff_t>(done));
             done += n;
             m_filePosition = (m_filePosition + n) % m_file->size();
             continue;
         }
         if (m_packetPosition == m_packet.size()) nextGeneratedPacket();
         const std::size_t n = std::min(out.size() - done, m_packet.size() - m_packetPosition);
-        std::copy_n(m_packet.begin() + static_cast<std::ptrdiff_t>(m_packetPosition), n, out.begin() + static_cast<std::ptrdiff_t>(done));
+        std::copy_n(m_packet.begin() + static_cast<std::ptrdiff_t>(m_packetPosition), n,
+                    out.begin() + static_cast<std::ptrdiff_t>(done));
         done += n;
         m_packetPosition += n;
     }

@@ -58,8 +58,8 @@ private:
     void fillPayload(std::size_t from);
     double packetSeconds() const;
 
-    std::uint8_t m_continuity[5] = {};   // PAT, PMT, video, audio, SDT
-    std::uint32_t m_noise = 0x12345678;  // payload filler
+    std::uint8_t m_continuity[5] = {};  // PAT, PMT, video, audio, SDT
+    std::uint32_t m_noise = 0x12345678; // payload filler
     std::uint32_t m_jitterNoise = 0x9E3779B9;
     double m_nextTablesSeconds = 0;
     double m_nextPcrSeconds = 0;

@@ -64,7 +64,8 @@ bool UdpSocket::bindLoopback(std::uint16_t port, std::string* error, std::uint32
     }
     sockaddr_in a = loopback(port, address);
     if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-        if (error) *error = "bind " + formatIpv4Address(address) + ":" + std::to_string(port) + ": " + std::strerror(errno);
+        if (error)
+            *error = "bind " + formatIpv4Address(address) + ":" + std::to_string(port) + ": " + std::strerror(errno);
         close();
         return false;
     }
@@ -100,8 +101,8 @@ std::optional<UdpReceived> UdpSocket::receive(std::chrono::milliseconds timeout)
     out.bytes.resize(kMaxDatagram);
     sockaddr_in from{};
     socklen_t len = sizeof from;
-    const ssize_t n = ::recvfrom(m_fd, out.bytes.data(), out.bytes.size(), MSG_DONTWAIT,
-                                 reinterpret_cast<sockaddr*>(&from), &len);
+    const ssize_t n =
+        ::recvfrom(m_fd, out.bytes.data(), out.bytes.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len);
     if (n < 0) return std::nullopt;
     out.bytes.resize(static_cast<std::size_t>(n));
     char text[INET_ADDRSTRLEN] = {};

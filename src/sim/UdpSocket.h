@@ -44,8 +44,7 @@ public:
 
     // Opens the socket and binds address:port (0 = ephemeral); address is in host byte order
     // and must lie in 127.0.0.0/8. False with the reason in error.
-    bool bindLoopback(std::uint16_t port, std::string* error = nullptr,
-                      std::uint32_t address = kLoopbackAddress);
+    bool bindLoopback(std::uint16_t port, std::string* error = nullptr, std::uint32_t address = kLoopbackAddress);
     bool isOpen() const { return m_fd >= 0; }
     std::uint16_t boundPort() const { return m_port; }
     void close();

@@ -48,16 +48,17 @@ int main(int argc, char** argv) {
     {
         std::lock_guard lock(outputMutex);
         std::cout << "qvnet-sim: QV-" << o.typeCode << (isKnownModulatorCode(o.typeCode) ? "" : " (not a modulator)")
-                  << ", " << (isQuadCode(o.typeCode) ? "quad" : "single") << ", serial " << o.serial
-                  << ", controller " << int(o.versionMajor) << "." << int(o.versionMinor)
-                  << (o.pcrVariant ? ", PCR corrector" : "")
+                  << ", " << (isQuadCode(o.typeCode) ? "quad" : "single") << ", serial " << o.serial << ", controller "
+                  << int(o.versionMajor) << "." << int(o.versionMinor) << (o.pcrVariant ? ", PCR corrector" : "")
                   << (o.drift.enabled ? ", drifting (seed " + std::to_string(o.drift.seed) + ")" : "") << "\n"
-                  << "listening on " << tervane::sim::formatIpv4Address(o.bindAddress) << ":" << device.port() << "; reset silence " << o.resetSilenceMs << " ms\n"
+                  << "listening on " << tervane::sim::formatIpv4Address(o.bindAddress) << ":" << device.port()
+                  << "; reset silence " << o.resetSilenceMs << " ms\n"
                   << "stream: " << (o.stream.tsFile.empty() ? "generated" : o.stream.tsFile) << ", "
-                  << (o.stream.bitRate == tervane::sim::kProgrammedBitRate ? std::string("the programmed rate")
-                                                                           : std::to_string(o.stream.bitRate) + " bit/s")
-                  << ", " << o.stream.packetSize << "-byte packets, TS id "
-                  << o.stream.tsId << ", " << o.stream.nullSharePercent << " % null"
+                  << (o.stream.bitRate == tervane::sim::kProgrammedBitRate
+                          ? std::string("the programmed rate")
+                          : std::to_string(o.stream.bitRate) + " bit/s")
+                  << ", " << o.stream.packetSize << "-byte packets, TS id " << o.stream.tsId << ", "
+                  << o.stream.nullSharePercent << " % null"
                   << (o.stream.dropEvery > 0 ? ", dropping every " + std::to_string(o.stream.dropEvery) : "")
                   << (o.stream.countersNearWrap ? ", counters near wrap" : "") << "\n";
         const Misbehaviour& m = o.misbehaviour;
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
                       << (m.wrongSize ? " wrong-size" : "")
                       << (m.delayMs > 0 ? " delay " + std::to_string(m.delayMs) + " ms" : "")
                       << (m.duplicate ? " duplicate" : "");
-            for (const auto field : m.ignoredProgramFields) std::cout << " ignores " << tervane::config::programmedFieldKey(field);
+            for (const auto field : m.ignoredProgramFields)
+                std::cout << " ignores " << tervane::config::programmedFieldKey(field);
             std::cout << "\n";
         }
         std::cout << "Ctrl+C ends." << std::endl;

@@ -84,7 +84,8 @@ PlanRow makeRow(const PlannerInput& in, int constellation, std::int32_t rate, Ra
 std::int32_t lowestRateWithHeadroom(std::int64_t carried, int bits, double headroom) {
     const long double perKSps = 1000.0L * bits * (100.0L - headroom) / 100.0L;
     auto rate = static_cast<std::int64_t>(std::ceil(static_cast<long double>(carried) / perKSps));
-    for (int i = 0; i < 4 && rate > 1 && fitsWithHeadroom(carried, channelCodedRate(std::int32_t(rate - 1), bits), headroom); ++i)
+    for (int i = 0;
+         i < 4 && rate > 1 && fitsWithHeadroom(carried, channelCodedRate(std::int32_t(rate - 1), bits), headroom); ++i)
         --rate;
     for (int i = 0; i < 4 && !fitsWithHeadroom(carried, channelCodedRate(std::int32_t(rate), bits), headroom); ++i)
         ++rate;
@@ -92,8 +93,9 @@ std::int32_t lowestRateWithHeadroom(std::int64_t carried, int bits, double headr
 }
 
 std::string reasonFor(const PlanRow& best, const PlannerInput& in) {
-    const std::string setting = constellationName(best.constellation) +
-                                (best.automatic ? " with Auto symbol rate" : " at " + std::to_string(best.symbolRateKSps) + " kS/s");
+    const std::string setting =
+        constellationName(best.constellation) +
+        (best.automatic ? " with Auto symbol rate" : " at " + std::to_string(best.symbolRateKSps) + " kS/s");
     const std::string headroom = headroomText(in.headroomPercent) + " % headroom";
     if (best.verdict == PlanVerdict::FitsWithHeadroom)
         return setting + ": the most robust constellation that carries the stream with " + headroom +
@@ -120,7 +122,8 @@ RateRange inserterRateRange(int bits) {
 std::optional<PlannerInput> plannerInputFromAnalysis(const ReportTable& table, double headroomPercent) {
     const ReportRecord& sync = table[kSyncRecord];
     // Without a synchronised packet the analysis names no usable format (256) and no rate.
-    if (!(sync.name == "SYN") || (sync.values[0] != kPlainPacket && sync.values[0] != kCodedPacket) || sync.values[4] <= 0)
+    if (!(sync.name == "SYN") || (sync.values[0] != kPlainPacket && sync.values[0] != kCodedPacket) ||
+        sync.values[4] <= 0)
         return std::nullopt;
     PlannerInput in;
     in.packetSize = sync.values[0];

@@ -23,10 +23,10 @@ inline constexpr double kMaxHeadroomPercent = 90.0;
 inline constexpr int kPlannerConstellationCount = 6; // QPSK .. 256QAM
 
 struct PlannerInput {
-    std::int64_t bitRate = 0;       // TS bit/s as measured (of packetSize-byte packets)
-    int packetSize = 188;           // 188 or 204
+    std::int64_t bitRate = 0;                         // TS bit/s as measured (of packetSize-byte packets)
+    int packetSize = 188;                             // 188 or 204
     double headroomPercent = kDefaultHeadroomPercent; // 0..90
-    int nullSharePercent = 0;       // null packets in the stream, 0..100 (from a sample)
+    int nullSharePercent = 0;                         // null packets in the stream, 0..100 (from a sample)
 };
 
 enum class PlanVerdict { FitsWithHeadroom = 0, FitsTight = 1, DoesNotFit = 2 };
@@ -35,28 +35,28 @@ enum class PlanVerdict { FitsWithHeadroom = 0, FitsTight = 1, DoesNotFit = 2 };
 enum class RateOrigin { PresetA, PresetB, LowLimit, HighLimit, LowestWithHeadroom, Auto };
 
 struct PlanRow {
-    int constellation = 0;          // list position 0 QPSK .. 5 256QAM
+    int constellation = 0; // list position 0 QPSK .. 5 256QAM
     int bitsPerSymbol = 2;
     std::int32_t symbolRateKSps = 0;
-    bool automatic = false;         // the device follows the stream (Auto): inserter off
+    bool automatic = false; // the device follows the stream (Auto): inserter off
     RateOrigin origin = RateOrigin::PresetA;
     std::int64_t usefulBitRate = 0; // symbol rate x bits per symbol x 188/204, truncated
     double utilisationPercent = 0;  // of the useful rate, after the remover when it must be on
     PlanVerdict verdict = PlanVerdict::DoesNotFit;
     std::int32_t ncoFrequencyHz = 0; // the inserter's byte clock for this channel
     bool inserterOn = true;
-    bool removerRequired = false;   // fits only once the input's null packets are removed
+    bool removerRequired = false;     // fits only once the input's null packets are removed
     std::uint32_t symbolRateWord = 0; // the 24-bit word the image would carry
 };
 
 struct Plan {
-    std::vector<PlanRow> rows;      // best first
-    std::string reason;             // one line: why the first row comes first
+    std::vector<PlanRow> rows; // best first
+    std::string reason;        // one line: why the first row comes first
 };
 
 struct [[nodiscard]] PlanOutcome {
     std::optional<Plan> plan;
-    std::string error;              // when plan is empty: what is wrong with the input
+    std::string error; // when plan is empty: what is wrong with the input
 };
 
 // The input from the last sample's analysis: records 8205 ("SYN") and 8220. Empty when the
@@ -77,8 +77,8 @@ struct RateRange {
 };
 RateRange inserterRateRange(int bitsPerSymbol);
 
-std::string verdictText(PlanVerdict verdict);   // "fits with the headroom", "fits, tight", "does not fit"
-std::string originText(RateOrigin origin);      // "preset", "lowest limit", ...
+std::string verdictText(PlanVerdict verdict);     // "fits with the headroom", "fits, tight", "does not fit"
+std::string originText(RateOrigin origin);        // "preset", "lowest limit", ...
 std::string constellationName(int constellation); // "64QAM"
 
 } // namespace tervane::ts

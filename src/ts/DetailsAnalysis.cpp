@@ -96,7 +96,8 @@ struct Occurrence {
 
 // Stretches longer than limit in [0, covered] without an occurrence; each is noticed at the
 // occurrence that ends it, or at the sample's last packet.
-void countGaps(const std::vector<Occurrence>& seen, double covered, double limit, std::uint32_t lastPacket, Counter& c) {
+void countGaps(const std::vector<Occurrence>& seen, double covered, double limit, std::uint32_t lastPacket,
+               Counter& c) {
     double previous = 0;
     for (const Occurrence& o : seen) {
         if (o.seconds - previous > limit) c.hit(o.packet);
@@ -117,7 +118,7 @@ struct Tables {
     std::optional<std::uint16_t> transportStreamId;
     std::optional<std::uint16_t> networkPid;
     std::map<std::uint16_t, std::uint16_t> pmtPidOf; // programme number -> PMT PID
-    std::map<std::uint16_t, PmtSection> pmts;         // programme number -> PMT
+    std::map<std::uint16_t, PmtSection> pmts;        // programme number -> PMT
     std::map<std::uint16_t, ServiceEntry> services;
     void addPat(const PatSection& pat) {
         if (!transportStreamId) transportStreamId = pat.transportStreamId;
@@ -173,9 +174,15 @@ std::string describePid(std::uint16_t pid, const Tables& tables) {
 }
 
 constexpr std::pair<const char*, const char*> kIndicatorNames[] = {
-    {"1.1", "TS sync loss"},         {"1.2", "Sync byte error"},      {"1.3", "PAT error"},
-    {"1.4", "Continuity count error"}, {"1.5", "PMT error"},          {"1.6", "PID error"},
-    {"2.1", "Transport error"},      {"2.2", "CRC error"},            {"2.3a", "PCR repetition error"},
+    {"1.1", "TS sync loss"},
+    {"1.2", "Sync byte error"},
+    {"1.3", "PAT error"},
+    {"1.4", "Continuity count error"},
+    {"1.5", "PMT error"},
+    {"1.6", "PID error"},
+    {"2.1", "Transport error"},
+    {"2.2", "CRC error"},
+    {"2.3a", "PCR repetition error"},
     {"2.3b", "PCR discontinuity indicator error"},
 };
 
@@ -190,7 +197,8 @@ std::string indicatorStateText(IndicatorState state) {
     return "not determinable in this sample";
 }
 
-StreamDetails analyzeDetails(const ReassembledSample& sample, const PacketFormat& format, std::int32_t measuredBitRate) {
+StreamDetails analyzeDetails(const ReassembledSample& sample, const PacketFormat& format,
+                             std::int32_t measuredBitRate) {
     StreamDetails out;
     const ArrivalClock clock(sample, double(measuredBitRate));
     out.coveredMs = clock.coveredSeconds() * 1000.0;
@@ -248,7 +256,8 @@ StreamDetails analyzeDetails(const ReassembledSample& sample, const PacketFormat
             if (const auto pmt = parsePmt(section)) {
                 pmtSeen[currentPid].push_back(current);
                 const auto it = tables.pmtPidOf.find(pmt->programNumber);
-                if (it != tables.pmtPidOf.end() && it->second == currentPid) tables.pmts.emplace(pmt->programNumber, *pmt);
+                if (it != tables.pmtPidOf.end() && it->second == currentPid)
+                    tables.pmts.emplace(pmt->programNumber, *pmt);
             }
         }
         if (currentPid == kSdtPid && section[0] == kTableIdSdtActual) {
@@ -306,8 +315,8 @@ StreamDetails analyzeDetails(const ReassembledSample& sample, const PacketFormat
             currentPid = h.pid;
             current = {t, wp.number};
             assemblers[static_cast<std::size_t>(s.assembler)].push(
-                std::span<const std::uint8_t>(p + h.payloadOffset, kTsPacketBytes - h.payloadOffset), h.payloadUnitStart,
-                broken, onSection);
+                std::span<const std::uint8_t>(p + h.payloadOffset, kTsPacketBytes - h.payloadOffset),
+                h.payloadUnitStart, broken, onSection);
         }
     }
 
@@ -324,7 +333,8 @@ StreamDetails analyzeDetails(const ReassembledSample& sample, const PacketFormat
         d.description = describePid(d.pid, tables);
         d.packets = s.packets;
         d.sharePercent = out.packets > 0 ? double(s.packets) * 100.0 / double(out.packets) : 0.0;
-        d.bitRate = out.packets > 0 ? std::llround(double(measuredBitRate) * double(s.packets) / double(out.packets)) : 0;
+        d.bitRate =
+            out.packets > 0 ? std::llround(double(measuredBitRate) * double(s.packets) / double(out.packets)) : 0;
         d.continuityErrors = s.continuityErrors;
         d.transportErrors = s.transportErrors;
         d.scrambled = s.scrambled;
@@ -380,13 +390,21 @@ StreamDetails analyzeDetails(const ReassembledSample& sample, const PacketFormat
     for (const auto& [number, pmtPid] : tables.pmtPidOf) allPmtsSeen = allPmtsSeen && !pmtSeen[pmtPid].empty();
     Counter syncLoss{walk.syncLosses, walk.firstSyncLoss};
     Counter syncByte{walk.syncByteErrors, walk.firstSyncByteError};
-    const bool determinable[] = {true, true, longEnough || !patSeen.empty(), out.packets > 0,
-                                 longEnough ? !tables.pmtPidOf.empty() : allPmtsSeen, longEnough && !tables.pmts.empty(),
-                                 out.packets > 0, sectionsChecked > 0, pcrJudged, pcrPairs};
-    const Counter* counters[] = {&syncLoss, &syncByte, &patErrors, &continuity, &pmtErrors,
-                                 &pidErrors, &transport, &crc, &pcrRepetition, &pcrDiscontinuity};
+    const bool determinable[] = {true,
+                                 true,
+                                 longEnough || !patSeen.empty(),
+                                 out.packets > 0,
+                                 longEnough ? !tables.pmtPidOf.empty() : allPmtsSeen,
+                                 longEnough && !tables.pmts.empty(),
+                                 out.packets > 0,
+                                 sectionsChecked > 0,
+                                 pcrJudged,
+                                 pcrPairs};
+    const Counter* counters[] = {&syncLoss,  &syncByte,  &patErrors, &continuity,    &pmtErrors,
+                                 &pidErrors, &transport, &crc,       &pcrRepetition, &pcrDiscontinuity};
     for (std::size_t i = 0; i < std::size(kIndicatorNames); ++i)
-        out.health.push_back(indicator(kIndicatorNames[i].first, kIndicatorNames[i].second, determinable[i], *counters[i]));
+        out.health.push_back(
+            indicator(kIndicatorNames[i].first, kIndicatorNames[i].second, determinable[i], *counters[i]));
     return out;
 }
 

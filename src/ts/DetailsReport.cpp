@@ -40,9 +40,9 @@ std::vector<std::string> detailsReportLines(const StreamDetails& d) {
     lines.push_back(" PID\t\tPackets\tShare %\tBit/s\tCC err\tTEI\tScrambled\tMax PCR ms\tContent");
     for (const PidDetails& p : d.pids) {
         const std::string pcr = p.maxPcrIntervalMs ? format("%.1f", *p.maxPcrIntervalMs) : (p.carriesPcr ? "-" : "");
-        lines.push_back(format(" %s\t%u\t%.2f\t%lld\t%u\t%u\t%u\t%s\t%s", pidText(p.pid).c_str(), p.packets, p.sharePercent,
-                               static_cast<long long>(p.bitRate), p.continuityErrors, p.transportErrors, p.scrambled,
-                               pcr.c_str(), p.description.c_str()));
+        lines.push_back(format(" %s\t%u\t%.2f\t%lld\t%u\t%u\t%u\t%s\t%s", pidText(p.pid).c_str(), p.packets,
+                               p.sharePercent, static_cast<long long>(p.bitRate), p.continuityErrors, p.transportErrors,
+                               p.scrambled, pcr.c_str(), p.description.c_str()));
     }
     lines.push_back(" ");
     for (const ProgramDetails& program : d.programs) {
@@ -67,11 +67,12 @@ std::vector<std::string> detailsReportLines(const StreamDetails& d) {
     lines.push_back(" PCR accuracy against the device's 25 MHz time stamps");
     for (const PcrAccuracy& p : d.pcr) {
         if (!p.determinable) {
-            lines.push_back(format(" PID %s\tnot determinable (%u PCRs in one stretch)", pidText(p.pid).c_str(), p.pcrCount));
+            lines.push_back(
+                format(" PID %s\tnot determinable (%u PCRs in one stretch)", pidText(p.pid).c_str(), p.pcrCount));
             continue;
         }
-        lines.push_back(format(" PID %s\toffset %+.2f ppm, deviation up to %.2f us", pidText(p.pid).c_str(), p.offsetPpm,
-                               p.maxDeviationUs));
+        lines.push_back(format(" PID %s\toffset %+.2f ppm, deviation up to %.2f us", pidText(p.pid).c_str(),
+                               p.offsetPpm, p.maxDeviationUs));
         lines.push_back(format("   \t%u PCRs over %.1f ms; resolution %.2f us, %.3f ppm", p.pcrCount, p.spanMs,
                                p.resolutionUs, p.offsetResolutionPpm));
     }

@@ -103,10 +103,19 @@ std::string decodeUtf8(std::span<const std::uint8_t> bytes) {
         const std::uint8_t b = bytes[i];
         int length = 0;
         std::uint32_t cp = 0;
-        if (b < 0x80) { length = 1; cp = b; }
-        else if ((b & 0xE0) == 0xC0) { length = 2; cp = b & 0x1F; }
-        else if ((b & 0xF0) == 0xE0) { length = 3; cp = b & 0x0F; }
-        else if ((b & 0xF8) == 0xF0) { length = 4; cp = b & 0x07; }
+        if (b < 0x80) {
+            length = 1;
+            cp = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            length = 2;
+            cp = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            length = 3;
+            cp = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            length = 4;
+            cp = b & 0x07;
+        }
         bool valid = length > 0 && i + std::size_t(length) <= bytes.size();
         for (int k = 1; valid && k < length; ++k) {
             const std::uint8_t c = bytes[i + std::size_t(k)];

@@ -19,7 +19,8 @@ std::optional<std::int32_t> findSync(const ReassembledSample& sample, std::int32
     for (std::int32_t c = 0; c < limit; ++c) {
         if (byteAt(c) != kSyncByte) continue;
         bool all = true;
-        for (int k = 1; k <= kFollowingSyncs && all; ++k) all = byteAt(std::int64_t(c) + std::int64_t(k) * packetSize) == kSyncByte;
+        for (int k = 1; k <= kFollowingSyncs && all; ++k)
+            all = byteAt(std::int64_t(c) + std::int64_t(k) * packetSize) == kSyncByte;
         if (all) return c;
     }
     return std::nullopt;

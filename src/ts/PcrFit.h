@@ -17,8 +17,8 @@ inline constexpr double kPcrJumpLimitSeconds = 0.1; // a larger step is a discon
 
 struct PcrSample {
     double arrivalSeconds = 0;
-    std::uint64_t pcr = 0;          // 27 MHz ticks
-    bool discontinuity = false;     // the packet's discontinuity indicator
+    std::uint64_t pcr = 0;      // 27 MHz ticks
+    bool discontinuity = false; // the packet's discontinuity indicator
 };
 
 // Ticks from a to b, forward over the wrap.

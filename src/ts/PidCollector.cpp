@@ -23,8 +23,8 @@ std::uint8_t PidCollector::packetByte(std::int32_t packetSize, std::int32_t inde
 }
 
 PidResult PidCollector::collect(const ReassembledSample& sample, std::int32_t packetSize, std::int32_t firstSync,
-                                std::int32_t pid, std::int32_t tableFilter, std::string_view name,
-                                std::size_t record, ReportTable& table) {
+                                std::int32_t pid, std::int32_t tableFilter, std::string_view name, std::size_t record,
+                                ReportTable& table) {
     PidResult result;
     if (m_work.size() < kClearedWorkBytes) m_work.resize(kClearedWorkBytes);
     // Room for every packet at once: growing never moves the bytes already collected.

@@ -50,13 +50,13 @@ static_assert(std::is_trivially_copyable_v<ReportRecord> && std::is_trivially_de
 
 // Record indices and colours (0xBBGGRR) shared by the analysis and the estimate.
 inline constexpr std::size_t kReportRecordCount = 23'001;
-inline constexpr std::size_t kSampleRecord = 8203;       // "SMP"
-inline constexpr std::size_t kReceivedRecord = 8204;     // value 2: bytes received
-inline constexpr std::size_t kSyncRecord = 8205;         // "SYN": format, rate, sizes
-inline constexpr std::size_t kSyncExtraRecord = 8206;    // 0xB8 packets, byte rate, raw stamp difference
-inline constexpr std::size_t kTrailerRecord = 8207;      // value 2: trailer bytes kept
-inline constexpr std::size_t kPatRecord = 8210;          // PID 0, six records
-inline constexpr std::size_t kNullRecord = 8220;         // PID 8191, six records
+inline constexpr std::size_t kSampleRecord = 8203;    // "SMP"
+inline constexpr std::size_t kReceivedRecord = 8204;  // value 2: bytes received
+inline constexpr std::size_t kSyncRecord = 8205;      // "SYN": format, rate, sizes
+inline constexpr std::size_t kSyncExtraRecord = 8206; // 0xB8 packets, byte rate, raw stamp difference
+inline constexpr std::size_t kTrailerRecord = 8207;   // value 2: trailer bytes kept
+inline constexpr std::size_t kPatRecord = 8210;       // PID 0, six records
+inline constexpr std::size_t kNullRecord = 8220;      // PID 8191, six records
 inline constexpr std::size_t kPidRecordSpan = 6;
 
 inline constexpr std::int32_t kColourGreen = 0x20E060;

@@ -34,8 +34,8 @@ SampleAnalysis analyzeSample(std::span<const std::uint8_t> received, ReportTable
     out.byteRateText = "Data Rate\t  " + number(bitRate / 8) + " Byte/s";
 
     PidCollector collector;
-    const PidResult pat = collector.collect(out.sample, packetSize, sync.values[1], kPatPid, kPatTableId, "PAT",
-                                            kPatRecord, table);
+    const PidResult pat =
+        collector.collect(out.sample, packetSize, sync.values[1], kPatPid, kPatTableId, "PAT", kPatRecord, table);
     if (pat.payloadStartFound) {
         const int tsId = collector.packetByte(packetSize, pat.payloadStartIndex, kTsIdHighByte) * 256 +
                          collector.packetByte(packetSize, pat.payloadStartIndex, kTsIdLowByte);
@@ -45,11 +45,10 @@ SampleAnalysis analyzeSample(std::span<const std::uint8_t> received, ReportTable
     } else {
         lines.push_back(" PAT \t\tNot found !");
     }
-    const PidResult nul = collector.collect(out.sample, packetSize, sync.values[1], kNullPid, kNoTableFilter, "NUL",
-                                            kNullRecord, table);
+    const PidResult nul =
+        collector.collect(out.sample, packetSize, sync.values[1], kNullPid, kNoTableFilter, "NUL", kNullRecord, table);
     lines.push_back(" Null Packets \t" + number(nul.packetCount) + " pcs");
-    if (packets > 0)
-        lines.push_back(" Free Space \t" + number(std::int64_t(nul.packetCount) * 100 / packets) + " %");
+    if (packets > 0) lines.push_back(" Free Space \t" + number(std::int64_t(nul.packetCount) * 100 / packets) + " %");
 
     out.statusText = "Input ASI Signal analyzed.";
     return out;

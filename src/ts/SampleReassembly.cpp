@@ -119,7 +119,8 @@ ReassembledSample reassembleSample(std::span<const std::uint8_t> received, Repor
     std::int64_t halfUnits = half2 < half1 ? half2 + kHalfStampWrap - half1 : half2 - half1;
     if (halfUnits == 0) halfUnits = 1;
 
-    const double megabits = double(std::int64_t(out.tsBytes) - std::int64_t(kPayloadSize)) / double(halfUnits) * kRateScale;
+    const double megabits =
+        double(std::int64_t(out.tsBytes) - std::int64_t(kPayloadSize)) / double(halfUnits) * kRateScale;
     const std::int32_t bitRate = bitRateFromMegabits(megabits);
     sync.values[4] = bitRate;
     table[kSyncExtraRecord].values[4] = bitRate / 8;

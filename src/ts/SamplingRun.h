@@ -13,7 +13,7 @@ namespace tervane::ts {
 
 // How the receiver library is started for one sample.
 inline constexpr std::uint32_t kReceiveAnyAddress = 0;
-inline constexpr std::uint32_t kReceiveSlotSize = 2000;   // bytes; a stream datagram is 1,460
+inline constexpr std::uint32_t kReceiveSlotSize = 2000; // bytes; a stream datagram is 1,460
 inline constexpr std::uint32_t kReceiveSlotCount = 1000;
 inline constexpr std::uint32_t kSampleTimeLimitMs = 1000; // about one second of stream
 // The drain loop.
@@ -30,7 +30,8 @@ inline constexpr const char* kDeviceAnswerMissing = "Device answer not received 
 
 // One call of the library's receive: (destination, capacity, wait ms) -> bytes copied (> 0),
 // 0 when nothing came within the wait, -1 once the time limit has passed.
-using ReceiveCall = std::function<std::int32_t(std::uint8_t* destination, std::uint32_t capacity, std::uint32_t waitMs)>;
+using ReceiveCall =
+    std::function<std::int32_t(std::uint8_t* destination, std::uint32_t capacity, std::uint32_t waitMs)>;
 
 // Fills stream from offset 0 with the received datagrams back to back, until kSampleTargetBytes
 // are reached or a call returns 0 or less. Returns the bytes collected. A result larger than

@@ -14,10 +14,10 @@ namespace tervane::ts {
 
 struct PidDetails {
     std::uint16_t pid = 0;
-    std::string description;        // "PAT", "PMT 1", "H.264 video", "Null", ...
+    std::string description; // "PAT", "PMT 1", "H.264 video", "Null", ...
     std::uint32_t packets = 0;
-    double sharePercent = 0;        // of the packets in sync
-    std::int64_t bitRate = 0;       // share of the measured data rate, bit/s
+    double sharePercent = 0;  // of the packets in sync
+    std::int64_t bitRate = 0; // share of the measured data rate, bit/s
     std::uint32_t continuityErrors = 0;
     std::uint32_t transportErrors = 0;
     std::uint32_t scrambled = 0;
@@ -56,14 +56,14 @@ struct PcrAccuracy {
 };
 
 struct StreamDetails {
-    bool analysed = false;          // false: no packet format, nothing below is filled
+    bool analysed = false; // false: no packet format, nothing below is filled
     std::uint32_t packetSize = 0;
-    std::uint32_t packets = 0;      // in sync
-    double coveredMs = 0;           // the stretch of stream the sample covers
-    double bitRate = 0;             // from the stamps, bit/s
+    std::uint32_t packets = 0; // in sync
+    double coveredMs = 0;      // the stretch of stream the sample covers
+    double bitRate = 0;        // from the stamps, bit/s
     std::optional<std::uint16_t> transportStreamId;
     std::optional<std::uint16_t> networkPid;
-    std::vector<PidDetails> pids;   // ascending PID
+    std::vector<PidDetails> pids; // ascending PID
     std::vector<ProgramDetails> programs;
     std::vector<ServiceEntry> services;
     std::vector<HealthIndicator> health;

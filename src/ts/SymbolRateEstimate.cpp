@@ -101,9 +101,9 @@ std::vector<std::string> estimateSymbolRate(const EstimateInput& in, const Repor
 
     switch ((analysisPresent ? 1 : 0) + (in.inserterOn ? 2 : 0)) {
     case 0: {
-        lines.insert(lines.end(), {" Input TS parameters not found !", " Click Get Sample and Analyse TS", " button !", " ",
-                                   " NPacket Inserter \tAuto", " NPacket Remover \tdo not care",
-                                   " NPacket Inserter \tworking"});
+        lines.insert(lines.end(),
+                     {" Input TS parameters not found !", " Click Get Sample and Analyse TS", " button !", " ",
+                      " NPacket Inserter \tAuto", " NPacket Remover \tdo not care", " NPacket Inserter \tworking"});
         if (f == 0) {
             lines.push_back(" NCO frequency \tunknown !");
             lines.push_back(" Symbol Rate   \tunknown !");
@@ -127,9 +127,9 @@ std::vector<std::string> estimateSymbolRate(const EstimateInput& in, const Repor
         return withSr1(coded / (std::int64_t(bits) * 1000));
     }
     case 2: {
-        lines.insert(lines.end(), {" Not found input TS parameters!", " Please test it !", " ",
-                                   " NPacket Inserter \tswitched On", " NPacket Remover \tdo not care",
-                                   " NPacket Inserter \tworking"});
+        lines.insert(lines.end(),
+                     {" Not found input TS parameters!", " Please test it !", " ", " NPacket Inserter \tswitched On",
+                      " NPacket Remover \tdo not care", " NPacket Inserter \tworking"});
         lines.push_back(" NCO frequency \t" + number(f) + " Hz");
         lines.push_back(qamLine(in.constellationItem));
         return withSr1(symbolRateFromNco(ncoBits, bits));
@@ -152,11 +152,11 @@ std::vector<std::string> estimateSymbolRate(const EstimateInput& in, const Repor
     lines.push_back(qamLine(in.constellationItem));
     const std::int64_t sr1 = ncoBits / (std::int64_t(bits) * 1000);
     if (ncoBits > coded) {
-        lines.insert(lines.end(), {" NP Inserter \tworking", " NCO frequency \tOK", " Symbol Rate from input data:",
-                                   " SR1 (input) \t" + number(sr1) + " kS/s"});
+        lines.insert(lines.end(), {" NP Inserter \tworking", " NCO frequency \tOK",
+                                   " Symbol Rate from input data:", " SR1 (input) \t" + number(sr1) + " kS/s"});
     } else {
-        lines.insert(lines.end(), {" NP Inserter \tOverflow !", " NCO frequency \tLow !", " Symbol Rate from input data:",
-                                   " SR1 (input) \t" + number(sr1) + " kS/s"});
+        lines.insert(lines.end(), {" NP Inserter \tOverflow !", " NCO frequency \tLow !",
+                                   " Symbol Rate from input data:", " SR1 (input) \t" + number(sr1) + " kS/s"});
         if ((in.memory[settings::Field::FecAndTsFlags] & settings::kRemoverOffFlag) == 0) {
             lines.push_back(" NPacket Remover \tswitched on");
             const std::int64_t reduced = coded * (100 - freeSpace) / 100;

@@ -12,11 +12,11 @@
 namespace tervane::ts {
 
 struct EstimateInput {
-    int constellationItem = 0;   // ComboBox2: 0 QPSK .. 5 256QAM
-    int symbolRateItem = 0;      // ComboBox4: 0 Auto, 1 6875, 2 6900, 3 User Defined
+    int constellationItem = 0;       // ComboBox2: 0 QPSK .. 5 256QAM
+    int symbolRateItem = 0;          // ComboBox4: 0 Auto, 1 6875, 2 6900, 3 User Defined
     settings::SettingsMemory memory; // the selected memory of the selected module
     std::int32_t ncoFrequencyHz = 0; // as chosen by ncoFrequencyForEstimate
-    bool inserterOn = false;     // SpeedButton10 down
+    bool inserterOn = false;         // SpeedButton10 down
 };
 
 // Bits per symbol of a constellation item; 100,000,000 for an unknown item.

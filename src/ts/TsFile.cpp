@@ -14,7 +14,8 @@ std::span<const std::uint8_t> sampleTsBytes(const ReassembledSample& sample, con
     return std::span<const std::uint8_t>(sample.stream.data() + first, packets * size);
 }
 
-common::WriteResult writeSampleAsTs(const std::string& path, const ReassembledSample& sample, const PacketFormat& format) {
+common::WriteResult writeSampleAsTs(const std::string& path, const ReassembledSample& sample,
+                                    const PacketFormat& format) {
     const auto bytes = sampleTsBytes(sample, format);
     if (bytes.empty()) return {false, "the sample holds no transport-stream packets"};
     return common::writeFileAtomically(path, bytes);

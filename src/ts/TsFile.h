@@ -17,6 +17,7 @@ namespace tervane::ts {
 std::span<const std::uint8_t> sampleTsBytes(const ReassembledSample& sample, const PacketFormat& format);
 
 // Fails (nothing written) when the sample holds no packets, or when the file cannot be written.
-common::WriteResult writeSampleAsTs(const std::string& path, const ReassembledSample& sample, const PacketFormat& format);
+common::WriteResult writeSampleAsTs(const std::string& path, const ReassembledSample& sample,
+                                    const PacketFormat& format);
 
 } // namespace tervane::ts

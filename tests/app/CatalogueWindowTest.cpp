@@ -57,8 +57,10 @@ TEST_P(EveryRow, AdaptsTheWindow) {
 INSTANTIATE_TEST_SUITE_P(Rows, EveryRow, ::testing::Range(0, 14));
 
 TEST_F(CatalogueTest, InputLinesByRow) {
-    const std::pair<int, const char*> cases[] = {{0, " Type of Input \tASI"},   {9, " Type of Inputs \tASI"},
-                                                 {11, " Type of Input \tIP"},   {12, " Type of Inputs \tASI"},
+    const std::pair<int, const char*> cases[] = {{0, " Type of Input \tASI"},
+                                                 {9, " Type of Inputs \tASI"},
+                                                 {11, " Type of Input \tIP"},
+                                                 {12, " Type of Inputs \tASI"},
                                                  {13, " Type of Inputs \tIP"}};
     for (const auto& [row, line] : cases) {
         formQ->viewTypeItemClicked(row, false);
@@ -100,9 +102,9 @@ TEST_F(CatalogueTest, IpInputLayoutForRows11And13) {
         EXPECT_EQ(formQ->Edit3->y(), 132);
         EXPECT_EQ(formQ->GroupBox4->height(), 329);
         EXPECT_EQ(app::colorOf(formQ->Panel1), 0xBAB4A7);
-        for (QWidget* w : std::initializer_list<QWidget*>{formQ->Label17, formQ->Label24, formQ->Panel8,
-                                                          formQ->Label42, formQ->SpeedButton13, formQ->SpeedButton17,
-                                                          formQ->Button2, formQ->Button3})
+        for (QWidget* w : std::initializer_list<QWidget*>{formQ->Label17, formQ->Label24, formQ->Panel8, formQ->Label42,
+                                                          formQ->SpeedButton13, formQ->SpeedButton17, formQ->Button2,
+                                                          formQ->Button3})
             EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
         EXPECT_FALSE(formQ->SpeedButton23->isHidden());
         EXPECT_FALSE(formQ->SpeedButton24->isHidden());

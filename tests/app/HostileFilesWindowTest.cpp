@@ -79,8 +79,8 @@ protected:
 
 TEST_F(AllOnesStoreTest, LoadsUsableValuesAndALaterSaveWritesAWholeFile) {
     EXPECT_TRUE(formQ->Label41->text().startsWith("QAMdata.dta file loaded !"));
-    EXPECT_EQ(formQ->UpDown1->value(), 101); // octet -1 cannot be part of an address
-    EXPECT_EQ(formQ->state().currentModule, 1);      // 0xFF is no module
+    EXPECT_EQ(formQ->UpDown1->value(), 101);    // octet -1 cannot be part of an address
+    EXPECT_EQ(formQ->state().currentModule, 1); // 0xFF is no module
     EXPECT_EQ(formQ->state().store.working().selected(1), 0);
     formQ->SaveSettingsandExit1Click();
     ASSERT_FALSE(formQ->state().imageStreamsAllocated); // saved, so it went on to exit

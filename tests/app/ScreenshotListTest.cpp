@@ -80,8 +80,9 @@ TEST_F(ScreenshotList, TakesEveryPictureInOneStartAndNeverNeedsTheFixedPort) {
 
 TEST_F(ScreenshotList, ALineWithoutAPictureEndsTheListAsAUsageError) {
     // The window must never be left open waiting for a click: the list stops at that line.
-    EXPECT_EQ(run({"--screenshot " + picture("first.png"), "--reveal --simulate", "--screenshot " + picture("third.png")}),
-              2);
+    EXPECT_EQ(
+        run({"--screenshot " + picture("first.png"), "--reveal --simulate", "--screenshot " + picture("third.png")}),
+        2);
     EXPECT_TRUE(isPng(picture("first.png")));
     EXPECT_FALSE(std::ifstream(picture("third.png")).good());
     // A list naming itself again would start over without end.

@@ -75,10 +75,12 @@ TEST_F(StartupTest, OneClickOnThePictureRevealsTheWorkingPanels) {
     for (const char* name : {"Panel1", "Panel2", "Panel3", "Panel10", "Panel14", "Panel23"})
         EXPECT_FALSE(find<QWidget>(name)->isHidden()) << name;
     EXPECT_TRUE(formQ->Panel7->isHidden());
-    const struct { const char* name; QRect geometry; } panels[] = {
-        {"Panel1", {0, 0, 198, 425}},   {"Panel3", {198, 0, 198, 353}}, {"Panel6", {198, 352, 198, 73}},
-        {"Panel10", {396, 0, 198, 425}}, {"Panel14", {594, 0, 196, 535}}, {"Panel23", {0, 426, 594, 109}},
-        {"Panel2", {0, 536, 790, 26}}};
+    const struct {
+        const char* name;
+        QRect geometry;
+    } panels[] = {{"Panel1", {0, 0, 198, 425}},    {"Panel3", {198, 0, 198, 353}},  {"Panel6", {198, 352, 198, 73}},
+                  {"Panel10", {396, 0, 198, 425}}, {"Panel14", {594, 0, 196, 535}}, {"Panel23", {0, 426, 594, 109}},
+                  {"Panel2", {0, 536, 790, 26}}};
     for (const auto& p : panels) EXPECT_EQ(find<QWidget>(p.name)->geometry(), p.geometry) << p.name;
     EXPECT_EQ(app::colorOf(formQ->Panel1), 0x96B0B4);
     EXPECT_EQ(app::colorOf(formQ->Panel10), 0x94C7C5);
@@ -86,8 +88,10 @@ TEST_F(StartupTest, OneClickOnThePictureRevealsTheWorkingPanels) {
 }
 
 TEST_F(StartupTest, TheFiveTimersWaitDisabledWithTheirStartIntervals) {
-    const struct { const char* name; int interval; } timers[] = {
-        {"Timer1", 300}, {"Timer2", 1000}, {"Timer3", 1000}, {"Timer4", 300}, {"Timer5", 400}};
+    const struct {
+        const char* name;
+        int interval;
+    } timers[] = {{"Timer1", 300}, {"Timer2", 1000}, {"Timer3", 1000}, {"Timer4", 300}, {"Timer5", 400}};
     for (const auto& t : timers) {
         auto* timer = formQ->findChild<QTimer*>(t.name);
         ASSERT_NE(timer, nullptr) << t.name;
@@ -130,15 +134,18 @@ TEST_F(EndsTest, SaveSettingsAndExitAlwaysWrites) {
     ASSERT_TRUE(fileExists(storePath()));
     EXPECT_EQ(std::filesystem::file_size(storePath()), 150000u);
     const auto bytes = testsupport::readBytes(storePath());
-    EXPECT_EQ(bytes[122432], 42); // the address octet, little-endian
-    EXPECT_EQ(bytes[122436], 1);  // QV-Net checked
+    EXPECT_EQ(bytes[122432], 42);  // the address octet, little-endian
+    EXPECT_EQ(bytes[122436], 1);   // QV-Net checked
     EXPECT_EQ(bytes[122440], 255); // no type known yet
     EXPECT_EQ(bytes[122441], 255);
 }
 
 TEST_F(EndsTest, ClosingWritesOnlyAfterYes) {
     int asked = 0;
-    formQ->prompts().askSaveOnClose = [&] { ++asked; return false; };
+    formQ->prompts().askSaveOnClose = [&] {
+        ++asked;
+        return false;
+    };
     formQ->show();
     formQ->close();
     EXPECT_EQ(asked, 1);
@@ -176,9 +183,8 @@ class ReloadTest : public FormsTest {
 protected:
     ReloadTest() { redirectToLoopback = false; } // saves the address items, sends nothing
     void prepareWorkingFolder(testsupport::TempDir& dir) override {
-        testsupport::writeText(dir.file("QAM_ch.ini"),
-                               "[Communication]\nportCOM=50001\nportTS=50002\n"
-                               "[Channel Table_1 (kHz)]\nCh5_name=K5\nCh5_freq=306250\n");
+        testsupport::writeText(dir.file("QAM_ch.ini"), "[Communication]\nportCOM=50001\nportTS=50002\n"
+                                                       "[Channel Table_1 (kHz)]\nCh5_name=K5\nCh5_freq=306250\n");
     }
 };
 

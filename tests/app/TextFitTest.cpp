@@ -68,7 +68,11 @@ QStringList cutTexts(const QWidget* window) {
         const QRect need = fm.boundingRect(QRect(0, 0, l->wordWrap() ? room.width() : 10000, 10000), flags, l->text());
         if (need.width() > room.width() || need.height() > room.height())
             cut << QStringLiteral("%1 (%2x%3 in %4x%5): %6")
-                       .arg(where(l)).arg(need.width()).arg(need.height()).arg(room.width()).arg(room.height())
+                       .arg(where(l))
+                       .arg(need.width())
+                       .arg(need.height())
+                       .arg(room.width())
+                       .arg(room.height())
                        .arg(l->text());
     }
     for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
@@ -85,7 +89,8 @@ QStringList cutTexts(const QWidget* window) {
     for (const QGroupBox* g : window->findChildren<QGroupBox*>()) {
         if (!g->isVisibleTo(window) || g->title().isEmpty()) continue;
         const int need = QFontMetrics(g->font()).horizontalAdvance(g->title()) + 16;
-        if (need > g->width()) cut << QStringLiteral("%1 (%2 in %3): %4").arg(where(g)).arg(need).arg(g->width()).arg(g->title());
+        if (need > g->width())
+            cut << QStringLiteral("%1 (%2 in %3): %4").arg(where(g)).arg(need).arg(g->width()).arg(g->title());
     }
     for (const QPlainTextEdit* m : window->findChildren<QPlainTextEdit*>()) {
         if (!m->isVisibleTo(window) || m->lineWrapMode() != QPlainTextEdit::NoWrap) continue;
@@ -177,7 +182,10 @@ TEST_F(TextFit, EveryTextOfEveryTypeAndModeFitsItsControl) {
 
     for (const Choice& c : choices) {
         for (bool programming : {false, true}) {
-            const QString state = QStringLiteral("row %1%2 %3").arg(c.row).arg(c.pcr ? "P" : "").arg(programming ? "programming" : "reading");
+            const QString state = QStringLiteral("row %1%2 %3")
+                                      .arg(c.row)
+                                      .arg(c.pcr ? "P" : "")
+                                      .arg(programming ? "programming" : "reading");
             formQ->viewTypeItemClicked(c.row, c.pcr);
             formQ->ComboBox10->setCurrentIndex(c.row);
             formQ->TipusDemo_OnClick();
@@ -193,7 +201,8 @@ TEST_F(TextFit, EveryTextOfEveryTypeAndModeFitsItsControl) {
 
             for (bool dbm : {false, true}) {
                 (dbm ? formQ->SpeedButton22 : formQ->SpeedButton21)->click();
-                for (std::uint8_t level : {std::uint8_t{0}, std::uint8_t{39}, std::uint8_t{105}, std::uint8_t{0xF9}, std::uint8_t{255}})
+                for (std::uint8_t level :
+                     {std::uint8_t{0}, std::uint8_t{39}, std::uint8_t{105}, std::uint8_t{0xF9}, std::uint8_t{255}})
                     for (std::uint8_t ts : std::initializer_list<std::uint8_t>{0, 1, 2, 3, 4, 5, 6, 7})
                         for (bool inserter : {false, true}) {
                             deliver(readback(c.row, level, level != 39, ts, inserter));

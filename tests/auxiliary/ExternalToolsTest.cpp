@@ -45,7 +45,8 @@ TEST(ExternalTools, WindowsOnlyProgramRunsUnderWineWhenInstalledInThePrefix) {
     const auto bridge = planLaunch(program(5), m.environment());
     ASSERT_TRUE(bridge);
     EXPECT_EQ(bridge->program, "/usr/bin/wine");
-    EXPECT_EQ(bridge->arguments, std::vector<std::string>{"/home/op/.wine/drive_c/Program Files/Quorvane/QS_884/Bridgel4.exe"});
+    EXPECT_EQ(bridge->arguments,
+              std::vector<std::string>{"/home/op/.wine/drive_c/Program Files/Quorvane/QS_884/Bridgel4.exe"});
     EXPECT_EQ(bridge->workingDirectory, "/home/op/.wine/drive_c/Program Files/Quorvane/QS_884");
 
     EXPECT_FALSE(planLaunch(program(4), m.environment())) << "QS-890 is not installed";

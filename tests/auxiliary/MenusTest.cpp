@@ -32,7 +32,8 @@ protected:
         shell().launchEnvironment = [this] {
             LaunchEnvironment e;
             e.findOnPath = [this](std::string_view c) -> std::optional<std::string> {
-                if (!onPath.contains(QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size())))) return std::nullopt;
+                if (!onPath.contains(QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()))))
+                    return std::nullopt;
                 return "/usr/bin/" + std::string(c);
             };
             e.isFile = [](const std::string&) { return false; };
@@ -50,8 +51,8 @@ protected:
     }
     void clickVersion() {
         QLabel* version = windows->AboutBox->Version;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), version->mapToGlobal(QPointF(5, 5)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), version->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), version->mapToGlobal(QPointF(5, 5)),
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(version, &press);

@@ -218,8 +218,7 @@ TEST(GeneratorDefaults, ResetEveryMemoryKeepingPllAndSelection) {
     set.selectedMemory = {7, 8, 9, 10};
     for (int module = 1; module <= 4; ++module)
         for (int memory = 0; memory < 100; ++memory) {
-            for (int f = 0; f < settings::kFieldCount; ++f)
-                set.table.setValue(module, settings::Field(f), memory, -1);
+            for (int f = 0; f < settings::kFieldCount; ++f) set.table.setValue(module, settings::Field(f), memory, -1);
             set.table.setValue(module, settings::Field::PllFrequency, memory, module * 1000 + memory);
             set.comments.setComment(module, memory, "x");
         }

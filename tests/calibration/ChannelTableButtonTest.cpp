@@ -18,14 +18,16 @@ protected:
             ASSERT_EQ(::mkdir(dir.file("QAM_ch.ini").c_str(), 0755), 0);
             return;
         }
-        testsupport::writeText(dir.file("QAM_ch.ini"),
-                               "[Communication]\nportCOM=40001\n[Channel Table_2 (kHz)]\nCh7_name=Seven\nCh7_freq=770000\n");
+        testsupport::writeText(
+            dir.file("QAM_ch.ini"),
+            "[Communication]\nportCOM=40001\n[Channel Table_2 (kHz)]\nCh7_name=Seven\nCh7_freq=770000\n");
     }
     void fillWorkingSet() {
         settings::SettingsSet& set = formQ->state().store.working();
         for (int module = 1; module <= 4; ++module)
             for (int memory = 0; memory < 100; ++memory) {
-                for (int f = 0; f < settings::kFieldCount; ++f) set.table.setValue(module, settings::Field(f), memory, 77);
+                for (int f = 0; f < settings::kFieldCount; ++f)
+                    set.table.setValue(module, settings::Field(f), memory, 77);
                 set.comments.setComment(module, memory, "mine");
             }
     }

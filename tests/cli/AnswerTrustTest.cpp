@@ -96,7 +96,8 @@ TEST(AnswerTrust, OnlyTheControllersWholeAnswerCounts) {
         const RunResult r = runTervanectl(withArguments(loopbackOptions(bare.port()), {"query"}));
         EXPECT_EQ(r.exitStatus, 1);
         EXPECT_NE(r.err.find("Unknown Message !: the status reply has 6 bytes, fewer than the 25 it needs"),
-                  std::string::npos) << r.err;
+                  std::string::npos)
+            << r.err;
     }
     {
         std::vector<std::uint8_t> wrongHead = ascii("QX-Net");

@@ -51,7 +51,8 @@ RunResult runChild(const std::vector<std::string>& arguments, int timeoutMs, lon
     bool timedOut = false;
     char buffer[4096];
     while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
@@ -73,7 +74,8 @@ RunResult runChild(const std::vector<std::string>& arguments, int timeoutMs, lon
     for (auto& f : fds)
         if (f.fd >= 0) close(f.fd);
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && !timedOut && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && !timedOut && WIFEXITED(status))
+        result.exitStatus = WEXITSTATUS(status);
     return result;
 }
 } // namespace
@@ -88,8 +90,10 @@ RunResult runTervanectlWithFileSizeLimit(const std::vector<std::string>& argumen
 
 // Free answer and stream ports, so no test ever takes the window's fixed port 56789.
 std::vector<std::string> loopbackOptions(std::uint16_t simPort) {
-    return {"--address", "127.0.0.1", "--port", std::to_string(simPort), "--local-port", std::to_string(freeLoopbackPort()),
-            "--ts-port", std::to_string(freeLoopbackPort())};
+    return {"--address",    "127.0.0.1",
+            "--port",       std::to_string(simPort),
+            "--local-port", std::to_string(freeLoopbackPort()),
+            "--ts-port",    std::to_string(freeLoopbackPort())};
 }
 
 std::vector<std::uint8_t> qvNet(std::initializer_list<std::uint8_t> tail) {

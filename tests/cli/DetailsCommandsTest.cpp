@@ -20,9 +20,11 @@ TEST(DetailsCommands, AnalyzePrintsAndSavesTheDetails) {
     plan.tamper = [](std::size_t i, double, ts::test::Bytes& p) {
         if (i == 300) p[1] |= 0x80;
     };
-    testsupport::writeBytes(folder.file("sample.bin"), ts::test::toDatagrams(ts::test::buildStream(plan), plan.bitRate));
+    testsupport::writeBytes(folder.file("sample.bin"),
+                            ts::test::toDatagrams(ts::test::buildStream(plan), plan.bitRate));
 
-    const RunResult text = runTervanectl({"analyze", folder.file("sample.bin"), "--details", "--save-ts", folder.file("out.ts")});
+    const RunResult text =
+        runTervanectl({"analyze", folder.file("sample.bin"), "--details", "--save-ts", folder.file("out.ts")});
     ASSERT_EQ(text.exitStatus, 0) << text.err;
     EXPECT_NE(text.out.find(" TS Report from ASI Input"), std::string::npos);
     EXPECT_NE(text.out.find(" 2.1 Transport error\tError (1, first at packet 300)"), std::string::npos) << text.out;

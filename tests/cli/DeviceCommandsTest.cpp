@@ -91,10 +91,11 @@ TEST_F(DeviceCommands, InputStoreAndTsOffSendTheirDatagramsInOrder) {
 }
 
 TEST_F(DeviceCommands, ProgramSendsLoadDataAndReadBringsTheSettingsBackIntoMemoryZero) {
-    ASSERT_EQ(runTervanectl({"--workdir", m_folder.path(), "set", "--memory", "7", "rf=474.25", "constellation=256QAM",
-                             "if=36200", "symbolrate=6900", "nco=6000000", "inserter=on", "remover=on", "comment=Hello"})
-                  .exitStatus,
-              0);
+    ASSERT_EQ(
+        runTervanectl({"--workdir", m_folder.path(), "set", "--memory", "7", "rf=474.25", "constellation=256QAM",
+                       "if=36200", "symbolrate=6900", "nco=6000000", "inserter=on", "remover=on", "comment=Hello"})
+            .exitStatus,
+        0);
     const RunResult program = run({"program", "--memory", "7", "--type", "5", "--json"});
     ASSERT_EQ(program.exitStatus, 0) << program.err;
     EXPECT_EQ(program.json()["message"], "Device Programming process succesfully finished.");
@@ -144,7 +145,8 @@ TEST_F(DeviceCommands, TraceDumpsEveryDatagramWithDirectionSizeAndPeer) {
     const RunResult r = run({"--trace", "query"});
     ASSERT_EQ(r.exitStatus, 0);
     const std::string port = std::to_string(m_device->port());
-    EXPECT_NE(r.err.find("--> 6 bytes to 127.0.0.1:" + port + "\n  0000  51 56 2d 4e 65 74"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--> 6 bytes to 127.0.0.1:" + port + "\n  0000  51 56 2d 4e 65 74"), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("bytes from 127.0.0.1:" + port + "\n  0000  51 56 2d 4e 65 74"), std::string::npos) << r.err;
 }
 
@@ -152,8 +154,13 @@ TEST_F(DeviceCommands, ASilentDeviceGivesStatusOneWithAMessage) {
     sim::Misbehaviour silent;
     silent.silent = true;
     m_device->setMisbehaviour(silent);
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"query"}, {"input", "2"}, {"store-input"}, {"ts-off"},
-                                                {"read"}, {"program", "--memory", "1"}, {"sample"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"query"},
+                                                 {"input", "2"},
+                                                 {"store-input"},
+                                                 {"ts-off"},
+                                                 {"read"},
+                                                 {"program", "--memory", "1"},
+                                                 {"sample"}}) {
         const RunResult r = run(args);
         EXPECT_EQ(r.exitStatus, 1) << args[0];
         EXPECT_NE(r.err.find("answer not received"), std::string::npos) << r.err;
@@ -224,8 +231,9 @@ TEST_F(DeviceCommands, ABusyLocalPortIsALocalFailure) {
     options.port = 0;
     sim::SimulatedDevice blocker(options); // holds a port on 127.0.0.1
     ASSERT_TRUE(blocker.start());
-    const RunResult r = runTervanectl({"--address", "127.0.0.1", "--port", std::to_string(m_device->port()), "--local-port",
-                                       std::to_string(blocker.port()), "--workdir", m_folder.path(), "query"});
+    const RunResult r =
+        runTervanectl({"--address", "127.0.0.1", "--port", std::to_string(m_device->port()), "--local-port",
+                       std::to_string(blocker.port()), "--workdir", m_folder.path(), "query"});
     EXPECT_EQ(r.exitStatus, 3);
     EXPECT_TRUE(m_device->received().empty());
 }

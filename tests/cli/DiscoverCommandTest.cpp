@@ -17,10 +17,10 @@ namespace {
 class Discover : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::vector<sim::SimOptions> devices = {
-            testsupport::rackDevice(324, 2), testsupport::rackDevice(310, 3), testsupport::rackDevice(315, 4),
-            testsupport::rackDevice(315, 5), testsupport::rackDevice(321, 6), testsupport::rackDevice(313, 7),
-            testsupport::rackDevice(319, 8), testsupport::rackDevice(325, 9)};
+        std::vector<sim::SimOptions> devices = {testsupport::rackDevice(324, 2), testsupport::rackDevice(310, 3),
+                                                testsupport::rackDevice(315, 4), testsupport::rackDevice(315, 5),
+                                                testsupport::rackDevice(321, 6), testsupport::rackDevice(313, 7),
+                                                testsupport::rackDevice(319, 8), testsupport::rackDevice(325, 9)};
         devices[2].misbehaviour.wrongHead = true; // 127.0.0.4
         devices[3].misbehaviour.silent = true;    // 127.0.0.5
         devices[4].misbehaviour.delayMs = 800;    // 127.0.0.6, after the 500 ms wait
@@ -29,8 +29,10 @@ protected:
 
     RunResult discover(const std::vector<std::string>& args) {
         m_localPort = freeLoopbackPort();
-        std::vector<std::string> all = {"--port", std::to_string(m_rack.port()), "--local-port",
-                                        std::to_string(m_localPort), "--workdir", m_folder.path(), "discover"};
+        std::vector<std::string> all = {"--port",       std::to_string(m_rack.port()),
+                                        "--local-port", std::to_string(m_localPort),
+                                        "--workdir",    m_folder.path(),
+                                        "discover"};
         all.insert(all.end(), args.begin(), args.end());
         return runTervanectl(all);
     }
@@ -81,8 +83,9 @@ TEST_F(Discover, PrintsATableForPeopleAndFailsWhenNobodyAnswers) {
     const RunResult r = discover({"--prefix", "127.0.0", "--from", "2", "--to", "4"});
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_NE(r.out.find("127.0.0.2       QV-324   2       2.5         1        "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("127.0.0.4       -        -       -           -        Unknown Message !  [wrong head (25 bytes)]"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("127.0.0.4       -        -       -           -        Unknown Message !  [wrong head (25 bytes)]"),
+        std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("3 of 3 addresses answered (127.0.0.2 to 127.0.0.4)"), std::string::npos) << r.out;
 
@@ -92,10 +95,13 @@ TEST_F(Discover, PrintsATableForPeopleAndFailsWhenNobodyAnswers) {
 }
 
 TEST_F(Discover, RefusesABadPrefixOrRangeWithStatusTwoAndSendsNothing) {
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"--prefix", "127.0"}, {"--prefix", "127.0.0.2"}, {"--prefix", "127.0.0x."},
-          {"--prefix", "127.0.0.", "--from", "9", "--to", "2"}, {"--prefix", "127.0.0.", "--to", "256"},
-          {"--prefix", "127.0.0.", "--from", "-1"}, {"--prefix", "127.0.0.", "--from", "two"}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--prefix", "127.0"},
+                                                {"--prefix", "127.0.0.2"},
+                                                {"--prefix", "127.0.0x."},
+                                                {"--prefix", "127.0.0.", "--from", "9", "--to", "2"},
+                                                {"--prefix", "127.0.0.", "--to", "256"},
+                                                {"--prefix", "127.0.0.", "--from", "-1"},
+                                                {"--prefix", "127.0.0.", "--from", "two"}}) {
         const RunResult r = discover(bad);
         EXPECT_EQ(r.exitStatus, 2) << bad[1] << ' ' << r.err;
     }

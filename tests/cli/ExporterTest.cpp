@@ -39,7 +39,8 @@ sim::SimOptions driftingQuad() {
 // What the drifting device answers to its first Read Data, decoded for one module.
 monitor::Reading firstReading(int module) {
     sim::DeviceModel model(driftingQuad());
-    const std::vector<std::uint8_t> request = {'Q', 'V', '-', 'N', 'e', 't', 0x09, 0x07, ' ', 'R', 'e', 'a', 'd', ' ', 'D', 'a', 't', 'a'};
+    const std::vector<std::uint8_t> request = {'Q', 'V', '-', 'N', 'e', 't', 0x09, 0x07, ' ',
+                                               'R', 'e', 'a', 'd', ' ', 'D', 'a',  't',  'a'};
     const sim::DeviceOutcome outcome = model.handle(sim::classifyRequest(request), request);
     monitor::Reading r;
     if (outcome.answer) monitor::decodeReadingAnswer(*outcome.answer, module, r);
@@ -61,9 +62,10 @@ protected:
     // Starts the exporter; returns its HTTP port, 0 when it did not say.
     int startExporter(const std::string& interval) {
         m_exporter = std::make_unique<testsupport::ChildProcess>(
-            TERVANECTL_PATH, std::vector<std::string>{"exporter", "--listen", "127.0.0.1:0", "--interval", interval,
-                                                      "--device", "quad=127.0.0.2:" + std::to_string(m_drifting->port()),
-                                                      "--device", "mute=127.0.0.3:" + std::to_string(m_silent->port()) + "/1"});
+            TERVANECTL_PATH,
+            std::vector<std::string>{"exporter", "--listen", "127.0.0.1:0", "--interval", interval, "--device",
+                                     "quad=127.0.0.2:" + std::to_string(m_drifting->port()), "--device",
+                                     "mute=127.0.0.3:" + std::to_string(m_silent->port()) + "/1"});
         const auto line = m_exporter->readLine(5000ms);
         if (!line) return 0;
         const auto at = line->find("127.0.0.1:");
@@ -93,7 +95,8 @@ TEST_F(Exporter, MetricsCarryTheFirstReadingOfEveryModuleAndTheSilentDeviceIsDow
     const int port = startExporter("60"); // one poll in the test's time: the values stay put
     ASSERT_GT(port, 0);
     const Metrics m = scrapeUntil(port, [](const Metrics& s) {
-        return s.value("tervane_up{device=\"quad\"}") && s.value("tervane_read_failures_total{device=\"mute\"}").value_or(0) >= 1;
+        return s.value("tervane_up{device=\"quad\"}") &&
+               s.value("tervane_read_failures_total{device=\"mute\"}").value_or(0) >= 1;
     });
     ASSERT_TRUE(m.error.empty()) << m.error;
     EXPECT_EQ(m.value("tervane_up{device=\"quad\"}"), 1.0);
@@ -104,7 +107,9 @@ TEST_F(Exporter, MetricsCarryTheFirstReadingOfEveryModuleAndTheSilentDeviceIsDow
     EXPECT_EQ(m.types.at("tervane_up"), "gauge");
     EXPECT_GE(m.value("tervane_read_duration_seconds{device=\"mute\"}").value_or(0), 0.29);
     EXPECT_LT(m.value("tervane_read_duration_seconds{device=\"quad\"}").value_or(1), 0.29);
-    EXPECT_EQ(m.value("tervane_device_info{device=\"quad\",type=\"324\",model=\"QV-324\",serial=\"4711\",controller_version=\"3.09\"}"), 1.0);
+    EXPECT_EQ(m.value("tervane_device_info{device=\"quad\",type=\"324\",model=\"QV-324\",serial=\"4711\",controller_"
+                      "version=\"3.09\"}"),
+              1.0);
     for (int module = 1; module <= 4; ++module) {
         const monitor::Reading expected = firstReading(module);
         ASSERT_TRUE(expected.answered);
@@ -116,7 +121,8 @@ TEST_F(Exporter, MetricsCarryTheFirstReadingOfEveryModuleAndTheSilentDeviceIsDow
         EXPECT_EQ(m.value("tervane_null_packet_inserter_on" + labels), expected.inserterOn ? 1.0 : 0.0) << module;
     }
     for (const auto& [key, value] : m.samples)
-        EXPECT_EQ(key.find("device=\"mute\",module"), std::string::npos) << "a device that is down has no module values";
+        EXPECT_EQ(key.find("device=\"mute\",module"), std::string::npos)
+            << "a device that is down has no module values";
     EXPECT_EQ(m_exporter->stop(SIGTERM, 5000ms), 0);
 }
 
@@ -135,10 +141,13 @@ TEST_F(Exporter, FailuresCountUpWhileTheScrapesStayFast) {
 }
 
 TEST(ExporterInput, BadDeviceExitsTwoAndAPortInUseExitsThree) {
-    for (const char* device : {"a", "=127.0.0.1", "a=127.0.0.1:0", "a=127.0.0.1/5", "a=127.0.0.1/2-1", "a b=127.0.0.1",
-                               "a=localhost"})
+    for (const char* device :
+         {"a", "=127.0.0.1", "a=127.0.0.1:0", "a=127.0.0.1/5", "a=127.0.0.1/2-1", "a b=127.0.0.1", "a=localhost"})
         EXPECT_EQ(runTervanectl({"exporter", "--listen", "127.0.0.1:0", "--device", device}).exitStatus, 2) << device;
-    EXPECT_EQ(runTervanectl({"exporter", "--listen", "127.0.0.1:0", "--device", "a=127.0.0.2", "--device", "a=127.0.0.3"}).exitStatus, 2);
+    EXPECT_EQ(
+        runTervanectl({"exporter", "--listen", "127.0.0.1:0", "--device", "a=127.0.0.2", "--device", "a=127.0.0.3"})
+            .exitStatus,
+        2);
     EXPECT_EQ(runTervanectl({"exporter", "--listen", "nowhere", "--device", "a=127.0.0.2"}).exitStatus, 2);
 
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -149,8 +158,8 @@ TEST(ExporterInput, BadDeviceExitsTwoAndAPortInUseExitsThree) {
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     ASSERT_EQ(listen(fd, 1), 0);
     getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    const RunResult r = runTervanectl({"exporter", "--listen", "127.0.0.1:" + std::to_string(ntohs(a.sin_port)),
-                                       "--device", "a=127.0.0.2"});
+    const RunResult r = runTervanectl(
+        {"exporter", "--listen", "127.0.0.1:" + std::to_string(ntohs(a.sin_port)), "--device", "a=127.0.0.2"});
     close(fd);
     EXPECT_EQ(r.exitStatus, 3);
     EXPECT_NE(r.err.find("cannot listen on 127.0.0.1:"), std::string::npos) << r.err;

@@ -51,7 +51,8 @@ protected:
         return "devices:\n" + deviceEntry("a", "127.0.0.2", m_a->port()) +
                "    modules:\n"
                "      - module: 1\n        channel: 474.25\n        constellation: 256QAM\n        symbolrate: 6875\n"
-               "        inserter: on\n        remover: on\n        nco: 6875000\n        level: 70\n        comment: News\n" +
+               "        inserter: on\n        remover: on\n        nco: 6875000\n        level: 70\n        comment: "
+               "News\n" +
                deviceEntry("b", "127.0.0.3", m_b->port()) +
                "    modules:\n"
                "      - module: 2\n        channel: 306\n        symbolrate: 6875\n        rolloff: 2\n" +
@@ -74,7 +75,8 @@ TEST_F(Headend, DryRunPrintsEachDifferenceAndSendsNoLoadData) {
     EXPECT_NE(r.out.find("a module 1: comment: file News, device Factory setting"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("b module 2: rolloff: file Alpha 12 %, device Alpha 18 %"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("c (127.0.0.4:" + std::to_string(m_c->port()) + "): not verified: Not found device !"),
-              std::string::npos) << r.out;
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(loads(*m_a) + loads(*m_b), 0u);
     // Each device was asked from a local port of its own.
     ASSERT_FALSE(m_a->received().empty());
@@ -103,7 +105,8 @@ TEST_F(Headend, ApplyProgramsVerifiesAndSummarisesEveryDevice) {
     // What b took (the roll-off of module 2) stays; a second run programs a no more.
     const RunResult again = run({"apply", write("h.yaml", headend())});
     EXPECT_NE(again.out.find("a (127.0.0.2:" + std::to_string(m_a->port()) + "): verified, as in the file"),
-              std::string::npos) << again.out;
+              std::string::npos)
+        << again.out;
     EXPECT_EQ(loads(*m_a), 1u);
 }
 
@@ -112,7 +115,9 @@ TEST_F(Headend, ExportedFileReadsBackWithoutDifference) {
                    "remover=off", "comment=Sport \xC3\xA9t\xC3\xA9"})
                   .exitStatus,
               0);
-    ASSERT_EQ(run({"--address", "127.0.0.2", "--port", std::to_string(m_a->port()), "program", "--memory", "3"}).exitStatus, 0);
+    ASSERT_EQ(
+        run({"--address", "127.0.0.2", "--port", std::to_string(m_a->port()), "program", "--memory", "3"}).exitStatus,
+        0);
     const std::string out = m_folder.path() + "/exported.yaml";
     const RunResult exported = run({"export-headend", "--device", "a=127.0.0.2:" + std::to_string(m_a->port()),
                                     "--device", "b=127.0.0.3:" + std::to_string(m_b->port()), "--out", out});
@@ -125,11 +130,14 @@ TEST_F(Headend, ExportedFileReadsBackWithoutDifference) {
     EXPECT_NE(text.str().find("# if: 0 is outside what the editors take"), std::string::npos) << text.str();
     const RunResult dry = run({"apply", out, "--dry-run"});
     EXPECT_EQ(dry.exitStatus, 0) << dry.out << dry.err;
-    EXPECT_NE(dry.out.find("a (127.0.0.2:" + std::to_string(m_a->port()) + "): no difference"), std::string::npos) << dry.out;
-    EXPECT_NE(dry.out.find("b (127.0.0.3:" + std::to_string(m_b->port()) + "): no difference"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("a (127.0.0.2:" + std::to_string(m_a->port()) + "): no difference"), std::string::npos)
+        << dry.out;
+    EXPECT_NE(dry.out.find("b (127.0.0.3:" + std::to_string(m_b->port()) + "): no difference"), std::string::npos)
+        << dry.out;
 
     // A silent device leaves the old file as it was and exits 1.
-    const RunResult silent = run({"export-headend", "--device", "c=127.0.0.4:" + std::to_string(m_c->port()), "--out", out});
+    const RunResult silent =
+        run({"export-headend", "--device", "c=127.0.0.4:" + std::to_string(m_c->port()), "--out", out});
     EXPECT_EQ(silent.exitStatus, 1);
     std::stringstream kept;
     kept << std::ifstream(out).rdbuf();
@@ -138,7 +146,8 @@ TEST_F(Headend, ExportedFileReadsBackWithoutDifference) {
 
 TEST_F(Headend, FileErrorsNameTheLineAndKeyAndNothingIsSent) {
     write("QAM_ch.ini", "[Channel Table_2 (kHz)]\nCh7_name=S21\nCh7_freq=306250\n");
-    const std::string head = "devices:\n" + deviceEntry("b", "127.0.0.3", m_b->port()) + "    modules:\n      - module: 2\n";
+    const std::string head =
+        "devices:\n" + deviceEntry("b", "127.0.0.3", m_b->port()) + "    modules:\n      - module: 2\n";
     struct Case {
         std::string body;
         std::string expected;

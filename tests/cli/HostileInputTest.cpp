@@ -49,8 +49,8 @@ TEST_F(HostileInput, JsonIsValidUtf8WhateverTheBytesAndAChangedFileIsNeverAFailu
 TEST_F(HostileInput, AFullDiskKeepsTheOldStoreByteForByteAndSaysWhy) {
     ASSERT_EQ(run({"set", "--memory", "1", "if=36000"}).exitStatus, 0);
     const auto before = testsupport::readBytes(store());
-    const RunResult full = runTervanectlWithFileSizeLimit(
-        {"--workdir", m_folder.path(), "set", "--memory", "1", "if=41000"}, 100000);
+    const RunResult full =
+        runTervanectlWithFileSizeLimit({"--workdir", m_folder.path(), "set", "--memory", "1", "if=41000"}, 100000);
     EXPECT_EQ(full.exitStatus, 3);
     EXPECT_NE(full.err.find("QAMdata.dta file not saved !"), std::string::npos) << full.err;
     EXPECT_NE(full.err.find(std::strerror(EFBIG)), std::string::npos) << full.err;
@@ -61,10 +61,12 @@ TEST_F(HostileInput, AFullDiskKeepsTheOldStoreByteForByteAndSaysWhy) {
 TEST_F(HostileInput, ADamagedOctetLoadsAsTheDefaultSoOfflineCommandsWork) {
     std::vector<std::uint8_t> bytes(150000, 0);
     for (int i = 0; i < 4; ++i) bytes[122432 + i] = 0xFF; // octet -1
-    bytes[122436] = 1;                                     // QV-Net prefix
+    bytes[122436] = 1;                                    // QV-Net prefix
     testsupport::writeBytes(store(), bytes);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"show"}, {"image", "--memory", "1"}, {"estimate"}, {"set", "--memory", "2", "if=36000"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"show"},
+                                                 {"image", "--memory", "1"},
+                                                 {"estimate"},
+                                                 {"set", "--memory", "2", "if=36000"}}) {
         const RunResult r = run(args);
         EXPECT_EQ(r.exitStatus, 0) << args[0] << ": " << r.err;
     }

@@ -9,9 +9,9 @@
 namespace tervane::clitest {
 
 struct Metrics {
-    std::map<std::string, double> samples; // "name{labels}" as written -> value
+    std::map<std::string, double> samples;    // "name{labels}" as written -> value
     std::map<std::string, std::string> types; // family -> gauge | counter
-    std::string error;                      // the first line that broke the format
+    std::string error;                        // the first line that broke the format
 
     std::optional<double> value(const std::string& key) const {
         const auto it = samples.find(key);

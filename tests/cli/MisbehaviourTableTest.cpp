@@ -68,30 +68,48 @@ const std::vector<std::string> kQuery{"query"}, kInput{"input", "2"}, kStore{"st
 TEST(MisbehaviourTable, WrongHeadIsAnUnknownMessageOrAnAbortAndNeverSuccess) {
     sim::Misbehaviour m;
     m.wrongHead = true;
-    runTable(m, {{kInput, 1, kUnknown}, {kStore, 1, kUnknown}, {kTsOff, 1, kUnknown}, {kRead, 1, kUnknown},
-                 {kProgram, 1, kAborted}, {kSample, 1, kNotReceived}});
+    runTable(m, {{kInput, 1, kUnknown},
+                 {kStore, 1, kUnknown},
+                 {kTsOff, 1, kUnknown},
+                 {kRead, 1, kUnknown},
+                 {kProgram, 1, kAborted},
+                 {kSample, 1, kNotReceived}});
 }
 
 TEST(MisbehaviourTable, OneByteTooManyPassesTheStatusReplyButNotTheReadBackOrTheAcknowledgement) {
     // The status reply is checked for its least length only, as the window reads it.
     sim::Misbehaviour m;
     m.wrongSize = true;
-    runTable(m, {{kQuery, 0, nullptr}, {kInput, 0, nullptr}, {kStore, 0, nullptr}, {kTsOff, 0, nullptr},
-                 {kRead, 1, kSizeError}, {kSample, 1, kNotReceived}});
+    runTable(m, {{kQuery, 0, nullptr},
+                 {kInput, 0, nullptr},
+                 {kStore, 0, nullptr},
+                 {kTsOff, 0, nullptr},
+                 {kRead, 1, kSizeError},
+                 {kSample, 1, kNotReceived}});
 }
 
 TEST(MisbehaviourTable, AnAnswerAfterTheWaitIsNoAnswer) {
     sim::Misbehaviour m;
     m.delayMs = kLateMs;
-    runTable(m, {{kQuery, 1, kNotReceived}, {kInput, 1, kNotReceived}, {kStore, 1, kNotReceived}, {kTsOff, 1, kNotReceived},
-                 {kRead, 1, kReadNotReceived}, {kProgram, 1, kReadNotReceived}, {kSample, 1, kNotReceived}});
+    runTable(m, {{kQuery, 1, kNotReceived},
+                 {kInput, 1, kNotReceived},
+                 {kStore, 1, kNotReceived},
+                 {kTsOff, 1, kNotReceived},
+                 {kRead, 1, kReadNotReceived},
+                 {kProgram, 1, kReadNotReceived},
+                 {kSample, 1, kNotReceived}});
 }
 
 TEST(MisbehaviourTable, ADuplicatedAnswerIsTakenOnce) {
     sim::Misbehaviour m;
     m.duplicate = true;
-    runTable(m, {{kQuery, 0, nullptr}, {kInput, 0, nullptr}, {kStore, 0, nullptr}, {kTsOff, 0, nullptr},
-                 {kRead, 0, nullptr}, {kProgram, 0, nullptr}, {kSample, 0, nullptr}});
+    runTable(m, {{kQuery, 0, nullptr},
+                 {kInput, 0, nullptr},
+                 {kStore, 0, nullptr},
+                 {kTsOff, 0, nullptr},
+                 {kRead, 0, nullptr},
+                 {kProgram, 0, nullptr},
+                 {kSample, 0, nullptr}});
 }
 
 // The stream's faults against sample: dropped datagrams, counters that wrap within the
@@ -108,8 +126,9 @@ TEST(MisbehaviourTable, StreamFaultsAreAnalysedWithTheRightFormatAndRate) {
     wrapping.countersNearWrap = true;
     wide.packetSize = 204;
     double referenceRate = 0;
-    for (const StreamRow& row : {StreamRow{"plain", {}, 188}, StreamRow{"drop every 5th", dropping, 188},
-                                 StreamRow{"counters near wrap", wrapping, 188}, StreamRow{"204-byte packets", wide, 204}}) {
+    for (const StreamRow& row :
+         {StreamRow{"plain", {}, 188}, StreamRow{"drop every 5th", dropping, 188},
+          StreamRow{"counters near wrap", wrapping, 188}, StreamRow{"204-byte packets", wide, 204}}) {
         sim::SimOptions options;
         options.port = 0;
         options.stream = row.stream;

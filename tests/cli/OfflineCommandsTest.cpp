@@ -79,7 +79,8 @@ TEST_F(OfflineCommands, SetStoresWhatTheEditorsStoreAndKeepsEverythingElse) {
     EXPECT_EQ(m[Field::RfLevel], 72); // type row 12 shows dBuV: limited to 121.0 dBuV
     EXPECT_EQ(m[Field::RfFrequency], 862 * 65536 + 1500);
     EXPECT_EQ(m[Field::FecAndTsFlags], 0x10000); // inserter off switches the remover off
-    EXPECT_EQ(store.working().comments.comment(2, 5), "Gr\xFC\xDF" "e");
+    EXPECT_EQ(store.working().comments.comment(2, 5), "Gr\xFC\xDF"
+                                                      "e");
     // Untouched: the other fields, the current module and the selected memories.
     EXPECT_EQ(m[Field::Constellation], 3);
     EXPECT_EQ(m[Field::PllFrequency], 5175000);
@@ -90,8 +91,8 @@ TEST_F(OfflineCommands, SetStoresWhatTheEditorsStoreAndKeepsEverythingElse) {
 
 TEST_F(OfflineCommands, SetAutoKeepsTheRateAndNamesAndPositionsAreAccepted) {
     writeStore();
-    ASSERT_EQ(run({"-m", "2", "set", "--memory", "5", "symbolrate=auto", "constellation=QPSK", "fec=davic", "inserter=on",
-                   "remover=on", "pll=6000000"})
+    ASSERT_EQ(run({"-m", "2", "set", "--memory", "5", "symbolrate=auto", "constellation=QPSK", "fec=davic",
+                   "inserter=on", "remover=on", "pll=6000000"})
                   .exitStatus,
               0);
     const settings::SettingsMemory m = loadStore().working().table.memory(2, 5);
@@ -120,10 +121,12 @@ TEST_F(OfflineCommands, SetCouplesTheRemoverAndCutsTheCommentWhateverTheOrder) {
 TEST_F(OfflineCommands, RefusedAssignmentsChangeNoFileAndExitTwo) {
     writeStore();
     const auto before = storeBytes();
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"set", "--memory", "5", "constellation=6"}, {"set", "--memory", "5", "colour=red"},
-          {"set", "--memory", "5", "nco=fast"}, {"set", "--memory", "5", "inserter=maybe"},
-          {"set", "--memory", "5", "rf"}, {"set", "--memory", "100", "rf=474"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"set", "--memory", "5", "constellation=6"},
+                                                 {"set", "--memory", "5", "colour=red"},
+                                                 {"set", "--memory", "5", "nco=fast"},
+                                                 {"set", "--memory", "5", "inserter=maybe"},
+                                                 {"set", "--memory", "5", "rf"},
+                                                 {"set", "--memory", "100", "rf=474"}}) {
         const RunResult r = run(args);
         EXPECT_EQ(r.exitStatus, 2) << args.back();
         EXPECT_FALSE(r.err.empty());
@@ -169,7 +172,8 @@ config::ImageInputs windowInputs(const settings::SettingsSet& working, bool prog
 
 std::vector<std::uint8_t> fromHex(const std::string& hex) {
     std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -178,8 +182,10 @@ TEST_F(OfflineCommands, ImageIsTheWindowsImageByteForByteApartFromTheBuildTime) 
     const auto before = storeBytes();
     settings::SettingsSet working = loadStore().working();
     working.selectedMemory[1] = 5;
-    for (const auto& [mode, programming, store] : {std::tuple{"read", false, false}, {"program", true, false}, {"store", true, true}}) {
-        const RunResult r = run({"image", "-m", "2", "--memory", "5", "--mode", mode, "--pcr", "on", "--pcr-variant", "--json"});
+    for (const auto& [mode, programming, store] :
+         {std::tuple{"read", false, false}, {"program", true, false}, {"store", true, true}}) {
+        const RunResult r =
+            run({"image", "-m", "2", "--memory", "5", "--mode", mode, "--pcr", "on", "--pcr-variant", "--json"});
         ASSERT_EQ(r.exitStatus, 0) << r.err;
         const auto got = fromHex(r.json()["image_hex"]);
         const config::ImageResult expected = config::BuildConfigurationImage(windowInputs(working, programming, store));
@@ -225,8 +231,9 @@ TEST_F(OfflineCommands, ChannelTableWritesThePlanAndResetsTheMemoriesOnRequest) 
 TEST_F(OfflineCommands, AnUnwritableWorkFolderIsALocalFailure) {
     testsupport::writeText(m_folder.file("plain"), "a file, not a folder");
     const std::string folder = m_folder.file("plain") + "/work";
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"set", "--memory", "1", "if=36000"}, {"channel-table"}, {"channel-table", "--reset-memories"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"set", "--memory", "1", "if=36000"},
+                                                 {"channel-table"},
+                                                 {"channel-table", "--reset-memories"}}) {
         std::vector<std::string> all = {"--workdir", folder};
         all.insert(all.end(), args.begin(), args.end());
         const RunResult r = runTervanectl(all);
@@ -238,10 +245,15 @@ TEST_F(OfflineCommands, AnUnwritableWorkFolderIsALocalFailure) {
 }
 
 TEST_F(OfflineCommands, BadArgumentsPrintTheUsageAndExitTwo) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"frobnicate"}, {"query", "--module", "5"}, {"input", "5"}, {"image"},
-          {"image", "--memory", "1", "--mode", "burn"}, {"--address", "10.201.36", "query"},
-          {"--address", "host.example", "query"}, {"show", "--port", "70000"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"frobnicate"},
+                                                 {"query", "--module", "5"},
+                                                 {"input", "5"},
+                                                 {"image"},
+                                                 {"image", "--memory", "1", "--mode", "burn"},
+                                                 {"--address", "10.201.36", "query"},
+                                                 {"--address", "host.example", "query"},
+                                                 {"show", "--port", "70000"}}) {
         const RunResult r = run(args);
         EXPECT_EQ(r.exitStatus, 2) << (args.empty() ? "(none)" : args.back());
         EXPECT_FALSE(r.err.empty());

@@ -57,7 +57,8 @@ TEST_F(PlanCommand, PrintsTheRowsBestFirstWithTheirFigures) {
 }
 
 TEST_F(PlanCommand, ApplyWritesTheChosenRowAsSetWouldAndTheClockModelsTakeItAsPll) {
-    const RunResult r = run({"-m", "2", "plan", "--rate", "34000000", "--apply", "--memory", "7", "--row", "2", "--json"});
+    const RunResult r =
+        run({"-m", "2", "plan", "--rate", "34000000", "--apply", "--memory", "7", "--row", "2", "--json"});
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     const auto j = r.json();
     const auto row = j["rows"][1];
@@ -82,17 +83,24 @@ TEST_F(PlanCommand, ApplyWritesTheChosenRowAsSetWouldAndTheClockModelsTakeItAsPl
     for (std::size_t i = 0; i < autoRow.json()["rows"].size(); ++i)
         if (autoRow.json()["rows"][i]["auto"] == true && autoIndex == 0) autoIndex = static_cast<int>(i) + 1;
     ASSERT_GT(autoIndex, 0);
-    ASSERT_EQ(run({"plan", "--rate", "34000000", "--apply", "--memory", "9", "--row", std::to_string(autoIndex)}).exitStatus, 0);
+    ASSERT_EQ(
+        run({"plan", "--rate", "34000000", "--apply", "--memory", "9", "--row", std::to_string(autoIndex)}).exitStatus,
+        0);
     const settings::SettingsMemory a = memory(1, 9);
     EXPECT_NE(a[Field::SymbolRate] & settings::kAutoSymbolRateFlag, 0);
-    EXPECT_EQ(a[Field::FecAndTsFlags] & (settings::kInserterOnFlag | settings::kRemoverOffFlag), settings::kRemoverOffFlag);
+    EXPECT_EQ(a[Field::FecAndTsFlags] & (settings::kInserterOnFlag | settings::kRemoverOffFlag),
+              settings::kRemoverOffFlag);
 }
 
 TEST_F(PlanCommand, StreamsNoChannelTakesExitTwoAndChangeNothing) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"plan", "--rate", "0"}, {"plan", "--rate", "-5"}, {"plan", "--rate", "90000000"},
-          {"plan", "--rate", "34000000", "--headroom", "95"}, {"plan", "--rate", "34000000", "--packet-size", "200"},
-          {"plan"}, {"plan", "--rate", "34000000", "--apply"},
+         {std::vector<std::string>{"plan", "--rate", "0"},
+          {"plan", "--rate", "-5"},
+          {"plan", "--rate", "90000000"},
+          {"plan", "--rate", "34000000", "--headroom", "95"},
+          {"plan", "--rate", "34000000", "--packet-size", "200"},
+          {"plan"},
+          {"plan", "--rate", "34000000", "--apply"},
           {"plan", "--rate", "34000000", "--apply", "--memory", "3", "--row", "999"}}) {
         const RunResult r = run(args);
         EXPECT_EQ(r.exitStatus, 2) << args.back() << ": " << r.out;

@@ -45,7 +45,8 @@ int freeTcpPort() {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof a;
     int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
         port = ntohs(a.sin_port);
     close(fd);
     return port;
@@ -66,19 +67,20 @@ std::map<std::string, std::string> upAsPrometheusSees(int port) {
 }
 
 TEST(PrometheusEndToEnd, ScrapedUpIsOneForAnsweringDevicesAndZeroForTheSilentOne) {
-    if (!std::filesystem::exists(kPrometheus)) GTEST_SKIP() << "prometheus is not installed (scripts/setup installs it)";
+    if (!std::filesystem::exists(kPrometheus))
+        GTEST_SKIP() << "prometheus is not installed (scripts/setup installs it)";
     auto first = device(0x7F000002, false);
     auto second = device(0x7F000003, false);
     auto silent = device(0x7F000004, true);
     ASSERT_TRUE(first && second && silent);
 
     testsupport::TempDir folder;
-    testsupport::ChildProcess exporter(
-        TERVANECTL_PATH,
-        {"exporter", "--listen", "127.0.0.1:0", "--interval", "0.5", "--device", "rack1=127.0.0.2:" + std::to_string(first->port()),
-         "--device", "rack2=127.0.0.3:" + std::to_string(second->port()), "--device",
-         "rack3=127.0.0.4:" + std::to_string(silent->port())},
-        folder.file("exporter.log"));
+    testsupport::ChildProcess exporter(TERVANECTL_PATH,
+                                       {"exporter", "--listen", "127.0.0.1:0", "--interval", "0.5", "--device",
+                                        "rack1=127.0.0.2:" + std::to_string(first->port()), "--device",
+                                        "rack2=127.0.0.3:" + std::to_string(second->port()), "--device",
+                                        "rack3=127.0.0.4:" + std::to_string(silent->port())},
+                                       folder.file("exporter.log"));
     const auto line = exporter.readLine(5000ms);
     ASSERT_TRUE(line);
     const int exporterPort = std::stoi(line->substr(line->find("127.0.0.1:") + 10));
@@ -86,17 +88,19 @@ TEST(PrometheusEndToEnd, ScrapedUpIsOneForAnsweringDevicesAndZeroForTheSilentOne
     testsupport::writeText(folder.file("prometheus.yml"),
                            "global:\n  scrape_interval: 1s\n  evaluation_interval: 1s\n"
                            "scrape_configs:\n  - job_name: tervane\n    static_configs:\n"
-                           "      - targets: ['127.0.0.1:" + std::to_string(exporterPort) + "']\n");
+                           "      - targets: ['127.0.0.1:" +
+                               std::to_string(exporterPort) + "']\n");
     const int webPort = freeTcpPort();
-    testsupport::ChildProcess prometheus(
-        kPrometheus,
-        {"--config.file=" + folder.file("prometheus.yml"), "--storage.tsdb.path=" + folder.file("data"),
-         "--web.listen-address=127.0.0.1:" + std::to_string(webPort)},
-        folder.file("prometheus.log"));
+    testsupport::ChildProcess prometheus(kPrometheus,
+                                         {"--config.file=" + folder.file("prometheus.yml"),
+                                          "--storage.tsdb.path=" + folder.file("data"),
+                                          "--web.listen-address=127.0.0.1:" + std::to_string(webPort)},
+                                         folder.file("prometheus.log"));
     ASSERT_TRUE(prometheus.started());
 
     std::map<std::string, std::string> up;
-    for (auto deadline = std::chrono::steady_clock::now() + kScrapeDeadline; std::chrono::steady_clock::now() < deadline;) {
+    for (auto deadline = std::chrono::steady_clock::now() + kScrapeDeadline;
+         std::chrono::steady_clock::now() < deadline;) {
         up = upAsPrometheusSees(webPort);
         if (up.size() == 3 && up["rack3"] == "0") break;
         std::this_thread::sleep_for(500ms);

@@ -86,18 +86,19 @@ TEST(SampleCommands, AnalyzeReportsTheHandBuiltSample) {
 TEST(SampleCommands, EstimateReadsTheSavedSample) {
     testsupport::TempDir folder;
     testsupport::writeBytes(folder.file("sample.bin"), handBuiltSample(40));
-    ASSERT_EQ(runTervanectl({"--workdir", folder.path(), "set", "--memory", "1", "constellation=64qam", "symbolrate=6875",
-                             "inserter=off", "nco=5000000"})
+    ASSERT_EQ(runTervanectl({"--workdir", folder.path(), "set", "--memory", "1", "constellation=64qam",
+                             "symbolrate=6875", "inserter=off", "nco=5000000"})
                   .exitStatus,
               0);
-    const RunResult r = runTervanectl({"--workdir", folder.path(), "estimate", "--memory", "1", "--sample",
-                                       folder.file("sample.bin"), "--json"});
+    const RunResult r = runTervanectl(
+        {"--workdir", folder.path(), "estimate", "--memory", "1", "--sample", folder.file("sample.bin"), "--json"});
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     const auto j = r.json();
     EXPECT_EQ(j["case"], 1);
     EXPECT_EQ(j["sr2"], 6875);
     EXPECT_EQ(j["report"][0], " Estimated Symbol Rate");
-    EXPECT_EQ(runTervanectl({"--workdir", folder.path(), "estimate", "--sample", folder.file("none.bin")}).exitStatus, 3);
+    EXPECT_EQ(runTervanectl({"--workdir", folder.path(), "estimate", "--sample", folder.file("none.bin")}).exitStatus,
+              3);
 }
 
 // Nothing is read before the file is known to be a regular file within the window's
@@ -117,7 +118,8 @@ TEST(SampleCommands, AnalyzeAndEstimateRefuseWhatCannotBeASampleBeforeReadingIt)
         const RunResult analyzed = runTervanectl({"--workdir", folder.path(), "analyze", path}, 5000);
         EXPECT_EQ(analyzed.exitStatus, 2) << path << ": " << analyzed.err;
         EXPECT_NE(analyzed.err.find("is no saved sample"), std::string::npos) << analyzed.err;
-        EXPECT_EQ(runTervanectl({"--workdir", folder.path(), "estimate", "--sample", path}, 5000).exitStatus, 2) << path;
+        EXPECT_EQ(runTervanectl({"--workdir", folder.path(), "estimate", "--sample", path}, 5000).exitStatus, 2)
+            << path;
     }
     const RunResult full = runTervanectl({"--workdir", folder.path(), "analyze", largest, "--json"});
     ASSERT_EQ(full.exitStatus, 0) << full.err;
@@ -135,8 +137,7 @@ TEST(SampleCommands, SampleAsksForTheStreamOnTheStreamPortAndSavesWhatCame) {
     const std::uint16_t tsPort = freeLoopbackPort();
     std::vector<std::string> args = loopbackOptions(device.port());
     *(std::find(args.begin(), args.end(), "--ts-port") + 1) = std::to_string(tsPort);
-    args.insert(args.end(), {"--workdir", folder.path(), "sample", "--save",
-                             folder.file("raw.bin"), "--json"});
+    args.insert(args.end(), {"--workdir", folder.path(), "sample", "--save", folder.file("raw.bin"), "--json"});
     const RunResult r = runTervanectl(args);
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     const auto j = r.json();
@@ -153,7 +154,8 @@ TEST(SampleCommands, SampleAsksForTheStreamOnTheStreamPortAndSavesWhatCame) {
 
     // The saved datagrams give the same analysis again.
     const auto again = runTervanectl({"analyze", folder.file("raw.bin"), "--json"}).json();
-    for (const char* key : {"bytes_received", "ts_bytes", "packet_size", "packets", "bit_rate", "pat_packets", "ts_id", "null_packets"})
+    for (const char* key :
+         {"bytes_received", "ts_bytes", "packet_size", "packets", "bit_rate", "pat_packets", "ts_id", "null_packets"})
         EXPECT_EQ(again[key], j[key]) << key;
 }
 

@@ -49,7 +49,8 @@ TEST_F(ProgramVerify, ADeviceThatTookTheMemoryIsVerified) {
 }
 
 TEST_F(ProgramVerify, IgnoredFieldsAreReportedWithBothValuesAndExitOne) {
-    start({config::ProgrammedField::SymbolRate, config::ProgrammedField::RfFrequency, config::ProgrammedField::RfLevel});
+    start(
+        {config::ProgrammedField::SymbolRate, config::ProgrammedField::RfFrequency, config::ProgrammedField::RfLevel});
     const RunResult r = run({"--json", "program", "--memory", "4", "--verify"});
     EXPECT_EQ(r.exitStatus, 1) << r.err;
     EXPECT_NE(r.err.find(" RF Frequency\tsent 474.250 MHz, device 474.000 MHz"), std::string::npos) << r.err;

@@ -33,8 +33,11 @@ std::unique_ptr<sim::SimulatedDevice> startDevice(std::uint32_t address, void (*
 }
 
 std::vector<std::string> watchOptions(const std::string& address, std::uint16_t port, const std::string& workdir) {
-    return {"--address", address, "--port", std::to_string(port), "--local-port", std::to_string(freeLoopbackPort()),
-            "--workdir", workdir, "--json", "watch"};
+    return {"--address",    address,
+            "--port",       std::to_string(port),
+            "--local-port", std::to_string(freeLoopbackPort()),
+            "--workdir",    workdir,
+            "--json",       "watch"};
 }
 
 std::vector<json> lines(const std::string& out) {
@@ -69,8 +72,8 @@ void drift(sim::SimOptions& o) {
 TEST_F(Watch, DriftingDeviceGivesOneLinePerReadingWithTheAlarmsItsValuesRaise) {
     auto device = startDevice(kSecondDevice, drift);
     ASSERT_TRUE(device);
-    const RunResult r = watch(*device, "127.0.0.2", {"--count", "12", "--interval", "0.1", "--max-temp", "40",
-                                                     "--min-level", "115"});
+    const RunResult r =
+        watch(*device, "127.0.0.2", {"--count", "12", "--interval", "0.1", "--max-temp", "40", "--min-level", "115"});
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     const auto readings = lines(r.out);
     ASSERT_EQ(readings.size(), 12u);
@@ -108,7 +111,8 @@ TEST_F(Watch, SameSeedGivesTheSameReadingsAndUntilAlarmStopsAtTheFirstAlarm) {
     const auto lb = lines(b.out);
     ASSERT_EQ(la.size(), lb.size());
     for (std::size_t i = 0; i < la.size(); ++i)
-        for (const char* key : {"temperature_c", "rf_level_dbuv", "qam_locked", "alarms"}) EXPECT_EQ(la[i][key], lb[i][key]);
+        for (const char* key : {"temperature_c", "rf_level_dbuv", "qam_locked", "alarms"})
+            EXPECT_EQ(la[i][key], lb[i][key]);
 
     auto third = startDevice(kSecondDevice, drift);
     ASSERT_TRUE(third);

@@ -16,8 +16,8 @@ TEST(ByteWriter, WritesEachWidthInItsNamedOrder) {
     w.putUInt32BE(0x01020304);
     w.putUInt32LE(0x01020304);
     w.putFloat64LE(1.0); // 0x3FF0000000000000
-    const std::vector<std::uint8_t> expected = {0x12, 0x34, 0xAB, 0xCD, 0xEF, 0x01, 0x02, 0x03, 0x04,
-                                                0x04, 0x03, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+    const std::vector<std::uint8_t> expected = {0x12, 0x34, 0xAB, 0xCD, 0xEF, 0x01, 0x02, 0x03, 0x04, 0x04, 0x03,
+                                                0x02, 0x01, 0,    0,    0,    0,    0,    0,    0xF0, 0x3F};
     EXPECT_EQ(bytes, expected);
     EXPECT_FALSE(w.failed());
 }

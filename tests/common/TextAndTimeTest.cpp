@@ -6,16 +6,18 @@
 using namespace tervane::common;
 
 TEST(Windows1252, ConvertsBothWaysIncludingTheHighControlsBlock) {
-    const std::string bytes = "\x80\xE1rv\xEDzt\x9F";       // euro, a-acute, i-acute, Y-diaeresis
+    const std::string bytes = "\x80\xE1rv\xEDzt\x9F"; // euro, a-acute, i-acute, Y-diaeresis
     const std::string utf8 = "\xE2\x82\xAC\xC3\xA1rv\xC3\xADzt\xC5\xB8";
     EXPECT_EQ(windows1252ToUtf8(bytes), utf8);
     EXPECT_EQ(utf8ToWindows1252(utf8), bytes);
 }
 
 TEST(Windows1252, UnmappableAndBrokenInputBecomesQuestionMarks) {
-    EXPECT_EQ(utf8ToWindows1252("\xE2\x88\x9E"), "?");  // infinity sign is not in the page
-    EXPECT_EQ(utf8ToWindows1252("a\xC3"), "a?");         // truncated sequence
-    EXPECT_EQ(utf8ToWindows1252("\xFF" "b"), "?b");
+    EXPECT_EQ(utf8ToWindows1252("\xE2\x88\x9E"), "?"); // infinity sign is not in the page
+    EXPECT_EQ(utf8ToWindows1252("a\xC3"), "a?");       // truncated sequence
+    EXPECT_EQ(utf8ToWindows1252("\xFF"
+                                "b"),
+              "?b");
 }
 
 TEST(OleDateTime, CountsDaysFromTheEndOf1899WithTheTimeAsFraction) {

@@ -45,18 +45,16 @@ TEST_P(RfFrequencyTextTest, NormalisesToStoredValueAndDisplay) {
     EXPECT_EQ(out.rfFrequency, GetParam().rfFrequency);
 }
 
-INSTANTIATE_TEST_SUITE_P(Typed, RfFrequencyTextTest, ::testing::Values(
-    TextCase{"474.5", " 474.500 MHz", 474 * 65536 + 1500},
-    TextCase{"474.25", " 474.250 MHz", 474 * 65536 + 1250},
-    TextCase{"474", " 474.000 MHz", 474 * 65536 + 1000},
-    TextCase{"474,5", " 474.500 MHz", 474 * 65536 + 1500},
-    TextCase{"474.05", " 474.050 MHz", 474 * 65536 + 1050},
-    TextCase{"474.123456789", " 474.123 MHz", 474 * 65536 + 1123}, // nine digits need 64 bits
-    TextCase{"474.1234567890", " 474.000 MHz", 474 * 65536 + 1000}, // unreadable fraction
-    TextCase{"5", " 10.000 MHz", 10 * 65536 + 1000},
-    TextCase{"900", " 862.000 MHz", 862 * 65536 + 1000},
-    TextCase{"no digits", " 10.000 MHz", 10 * 65536 + 1000},
-    TextCase{"", " 10.000 MHz", 10 * 65536 + 1000}));
+INSTANTIATE_TEST_SUITE_P(
+    Typed, RfFrequencyTextTest,
+    ::testing::Values(
+        TextCase{"474.5", " 474.500 MHz", 474 * 65536 + 1500}, TextCase{"474.25", " 474.250 MHz", 474 * 65536 + 1250},
+        TextCase{"474", " 474.000 MHz", 474 * 65536 + 1000}, TextCase{"474,5", " 474.500 MHz", 474 * 65536 + 1500},
+        TextCase{"474.05", " 474.050 MHz", 474 * 65536 + 1050},
+        TextCase{"474.123456789", " 474.123 MHz", 474 * 65536 + 1123},  // nine digits need 64 bits
+        TextCase{"474.1234567890", " 474.000 MHz", 474 * 65536 + 1000}, // unreadable fraction
+        TextCase{"5", " 10.000 MHz", 10 * 65536 + 1000}, TextCase{"900", " 862.000 MHz", 862 * 65536 + 1000},
+        TextCase{"no digits", " 10.000 MHz", 10 * 65536 + 1000}, TextCase{"", " 10.000 MHz", 10 * 65536 + 1000}));
 
 TEST(RfFrequencyFields, HighBitValuesUseUnsignedMhzAndWrapOnPacking) {
     const std::int32_t highBit = static_cast<std::int32_t>(0x80000000u | 1500u); // MHz 32768, 500 kHz
@@ -116,13 +114,14 @@ TEST_P(StuffingDividerTest, SplitsTheClockIntoTwoDivisors) {
     EXPECT_EQ(s.ratio, e.ratio);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frequencies, StuffingDividerTest, ::testing::Values(
-    StuffingCase{5000000, {19, 0, 1, 0, 1}},          // exact divisor
-    StuffingCase{6000000, {16, 15, 2, 1, 2}},         // equal distances pick the higher divisor
-    StuffingCase{7000000, {13, 14, 5, 2, 3}},         // ratio (5 + 1) / 2 rounds the half up
-    StuffingCase{9999999, {9, 10, 9999989, 10, 999999}},
-    StuffingCase{0, {110, 111, 8, 1, 8}},             // clamped to 900000
-    StuffingCase{20000000, {9, 0, 1, 0, 1}}));        // clamped to 10000000
+INSTANTIATE_TEST_SUITE_P(
+    Frequencies, StuffingDividerTest,
+    ::testing::Values(StuffingCase{5000000, {19, 0, 1, 0, 1}},  // exact divisor
+                      StuffingCase{6000000, {16, 15, 2, 1, 2}}, // equal distances pick the higher divisor
+                      StuffingCase{7000000, {13, 14, 5, 2, 3}}, // ratio (5 + 1) / 2 rounds the half up
+                      StuffingCase{9999999, {9, 10, 9999989, 10, 999999}},
+                      StuffingCase{0, {110, 111, 8, 1, 8}},      // clamped to 900000
+                      StuffingCase{20000000, {9, 0, 1, 0, 1}})); // clamped to 10000000
 
 TEST(RfLevelCode, HalfStepsAndClampOfTheLevelByte) {
     EXPECT_EQ(rfLevelCode(40).code, 105u);

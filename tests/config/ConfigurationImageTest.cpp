@@ -57,6 +57,8 @@ TEST(ConfigurationImage, WholeBlockMatchesTheLayout) {
     f.in.rfFrequencyText = "474.030";
     const ImageResult r = BuildConfigurationImage(f.in);
 
+    // The bytes stay grouped as the device reads them.
+    // clang-format off
     std::vector<std::uint8_t> e(250, 0);
     e[0] = 5;
     e[2] = 60; e[3] = 60; e[4] = 1;
@@ -75,6 +77,7 @@ TEST(ConfigurationImage, WholeBlockMatchesTheLayout) {
     e[202] = 0x01; e[203] = 0xDA; e[204] = 0x04; e[205] = 0x1A;  // 474.050 after rounding
     const std::uint8_t time[8] = {0, 0, 0, 0, 0x10, 0xF9, 0xE5, 0x40}; // 45000.5, little-endian
     std::copy(std::begin(time), std::end(time), e.begin() + 240);
+    // clang-format on
 
     EXPECT_EQ(blockOf(r, 1), e);
     for (int m = 2; m <= 4; ++m) EXPECT_EQ(blockOf(r, m), std::vector<std::uint8_t>(250, 0)) << m;
@@ -165,7 +168,7 @@ TEST(ConfigurationImage, FecSpectrumAndFlagsMapToDeviceCodes) {
 
 TEST(ConfigurationImage, CommentIsCutAtSeventyCharacters) {
     Fixture f;
-    f.set.comments.setComment(1, 1, std::string(80, 'x') .replace(69, 1, "y"));
+    f.set.comments.setComment(1, 1, std::string(80, 'x').replace(69, 1, "y"));
     ImageResult r = BuildConfigurationImage(f.in);
     EXPECT_EQ(r.image[128], 70);
     EXPECT_EQ(r.image[129 + 69], 'y');
@@ -201,8 +204,8 @@ TEST(ConfigurationImage, ClockSynthesizerVariantReplacesTheDivisors) {
     f.in.typeIndex = 11;
     f.in.pcrSwitchedOnButton = true;
     ImageResult r = BuildConfigurationImage(f.in);
-    const std::vector<std::uint8_t> expected = {0xBC, 0x0F, 0x04, 0x70, 0x53, 0xEC, 0, 0x40, 2, 8,
-                                                0, 0, 0, 1, 0, 0, 2}; // 95..101 keep the stuffing values
+    const std::vector<std::uint8_t> expected = {
+        0xBC, 0x0F, 0x04, 0x70, 0x53, 0xEC, 0, 0x40, 2, 8, 0, 0, 0, 1, 0, 0, 2}; // 95..101 keep the stuffing values
     EXPECT_EQ(std::vector<std::uint8_t>(r.image.begin() + 85, r.image.begin() + 102), expected);
     EXPECT_EQ(r.image[104], 1);
     ASSERT_TRUE(r.pllFrequency);
@@ -243,7 +246,8 @@ TEST(ConfigurationImage, PendingCalibrationIsWrittenOnce) {
     EXPECT_EQ(std::vector<std::uint8_t>(r.image.begin() + 117, r.image.begin() + 128), other);
     f.in.calibrationPending = false;
     r = BuildConfigurationImage(f.in);
-    EXPECT_EQ(std::vector<std::uint8_t>(r.image.begin() + 117, r.image.begin() + 128), std::vector<std::uint8_t>(11, 0));
+    EXPECT_EQ(std::vector<std::uint8_t>(r.image.begin() + 117, r.image.begin() + 128),
+              std::vector<std::uint8_t>(11, 0));
 }
 
 } // namespace

@@ -49,7 +49,8 @@ TEST_P(EveryField, EachFieldTheDeviceDidNotTakeGivesExactlyItsLine) {
     const int type = GetParam();
     const Block sent = sentBlock(type);
     EXPECT_TRUE(verifyProgramming(sent, sent, type, false).verified());
-    EXPECT_EQ(verifyProgramming(sent, sent, type, false).lines(), std::vector<std::string>{"Device settings verified."});
+    EXPECT_EQ(verifyProgramming(sent, sent, type, false).lines(),
+              std::vector<std::string>{"Device settings verified."});
 
     const bool clock = device::usesClockSynthesizer(type, false);
     for (const ProgrammedField field : allProgrammedFields()) {
@@ -73,18 +74,19 @@ TEST(ProgramVerification, DifferenceLinesNameTheFieldAndBothValues) {
     device[27] = 0x8F;
     device[205] = 0xE8; // 474.000 MHz: 474 x 65536 + 1000 ends in 0x03E8
     device[204] = 0x03;
-    device[103] = 1;    // the remover switched off
+    device[103] = 1; // the remover switched off
     const Verification v = verifyProgramming(sent, device, 5, false);
     EXPECT_EQ(v.lines(), (std::vector<std::string>{" RF Frequency\tsent 474.250 MHz, device 474.000 MHz",
                                                    " Symbol Rate\tsent 6875 kS/s, device 6900 kS/s",
                                                    " NPacket Remover\tsent Switched On, device Switched Off"}));
-    EXPECT_EQ(v.verdict(), "Device settings not verified: the device did not take RF Frequency, Symbol Rate, NPacket Remover !");
+    EXPECT_EQ(v.verdict(),
+              "Device settings not verified: the device did not take RF Frequency, Symbol Rate, NPacket Remover !");
 }
 
 TEST(ProgramVerification, AllowsOneStepOfTheDevicesWordsAndSynthesizerGrid) {
     const Block sent = sentBlock(5);
     Block device = sent;
-    device[27] = static_cast<std::uint8_t>(device[27] + 1); // one LSB of the symbol-rate word
+    device[27] = static_cast<std::uint8_t>(device[27] + 1);    // one LSB of the symbol-rate word
     device[205] = static_cast<std::uint8_t>(device[205] + 25); // 25 kHz: half of the 50 kHz grid
     EXPECT_TRUE(verifyProgramming(sent, device, 5, false).verified());
     device[205] = static_cast<std::uint8_t>(device[205] + 1);

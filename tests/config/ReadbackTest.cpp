@@ -94,7 +94,8 @@ TEST(Readback, TemperatureRoundingAndCap) {
 TEST(Readback, SingleOrQuadLayoutAndModuleBlock) {
     Answer a;
     a.at(3, 125) = 12;
-    a.at(3, 200) = 0x8D; a.at(3, 201) = 0x36;
+    a.at(3, 200) = 0x8D;
+    a.at(3, 201) = 0x36;
     ReadbackResult r = decode(a, 3);
     EXPECT_TRUE(r.quad);
     EXPECT_EQ(r.module, 3);
@@ -118,7 +119,7 @@ TEST(Readback, CalibrationEchoWithinThePlatformsRanges) {
     EXPECT_EQ(echo, (CalibrationRecord{-10, 13574, 4189, 1, 9}));
 
     a.put(1, 118, {0xFF, 0x00, 0xFF, 0xFF, 0x11, 0x00, 0x4B}); // -256 ppm, level unsigned, 4352 mV
-    a.at(1, 125) = 200;                                         // no type: the next block's
+    a.at(1, 125) = 200;                                        // no type: the next block's
     a.at(2, 125) = 13;
     echo = decode(a).calibration;
     EXPECT_EQ(echo, (CalibrationRecord{-100, 65535, 4189, 0, 13}));
@@ -143,7 +144,8 @@ TEST(Readback, MissingModuleStopsTheDecode) {
 
 TEST(Readback, FecCodesBecomeListPositions) {
     Answer a;
-    const std::pair<int, std::pair<int, int>> cases[] = {{10, {0, 0}}, {2, {1, 1}}, {8, {2, 2}}, {5, {5, -1}}, {0x3A, {0, 0}}};
+    const std::pair<int, std::pair<int, int>> cases[] = {
+        {10, {0, 0}}, {2, {1, 1}}, {8, {2, 2}}, {5, {5, -1}}, {0x3A, {0, 0}}};
     for (const auto& [code, expected] : cases) {
         a.at(1, 6) = static_cast<std::uint8_t>(code);
         const ReadbackResult r = decode(a);
@@ -207,7 +209,7 @@ TEST(Readback, HostileBytesStayInsideTheBlockAndLists) {
     Answer a;
     a.at(1, 128) = 255;
     a.at(1, 125) = 200;
-    a.at(2, 125) = 7;   // absolute offset 375
+    a.at(2, 125) = 7; // absolute offset 375
     a.at(1, 9) = 99;
     a.at(1, 5) = 0xFF;
     ReadbackResult r = decode(a);
@@ -312,18 +314,21 @@ TEST_P(RoundTripTest, WriterImageReadsBackAsTheSameSettings) {
     EXPECT_EQ(applied.table.memory(module, 7), m); // user memory untouched except type 9's level
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryType, RoundTripTest, ::testing::Values(
-    TripCase{0, false}, TripCase{1, false}, TripCase{2, false}, TripCase{3, false}, TripCase{4, false},
-    TripCase{5, false}, TripCase{6, false}, TripCase{7, false}, TripCase{8, false}, TripCase{9, false},
-    TripCase{10, false}, TripCase{10, true}, TripCase{11, false}, TripCase{12, false}, TripCase{12, true},
-    TripCase{13, false}));
+INSTANTIATE_TEST_SUITE_P(EveryType, RoundTripTest,
+                         ::testing::Values(TripCase{0, false}, TripCase{1, false}, TripCase{2, false},
+                                           TripCase{3, false}, TripCase{4, false}, TripCase{5, false},
+                                           TripCase{6, false}, TripCase{7, false}, TripCase{8, false},
+                                           TripCase{9, false}, TripCase{10, false}, TripCase{10, true},
+                                           TripCase{11, false}, TripCase{12, false}, TripCase{12, true},
+                                           TripCase{13, false}));
 
 TEST(RoundTrip, EverySymbolRateSurvivesTheWord) {
     for (std::int32_t rate = 950; rate <= 7230; ++rate) {
         Answer a;
         const std::uint32_t word = symbolRateWord(rate);
-        a.put(1, 25, {static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 8),
-                      static_cast<std::uint8_t>(word)});
+        a.put(1, 25,
+              {static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 8),
+               static_cast<std::uint8_t>(word)});
         ASSERT_EQ(decode(a).memory0[Field::SymbolRate], rate);
     }
 }

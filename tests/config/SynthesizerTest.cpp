@@ -34,6 +34,8 @@ TEST_P(SynthesizerBytesTest, MatchesTheDeviceLayout) {
     EXPECT_EQ(out.rfFrequencyChanged, c.storedBack != c.rfFrequency);
 }
 
+// One case a line, the bytes as the device reads them.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Types, SynthesizerBytesTest, ::testing::Values(
     // Out of band: 65 MHz programmed, 70.000 MHz kept.
     SynthCase{"Type1Above", 1, rf(70, 0), false, 40, {0x07, 0xE7, 0x8D, 0, 0, 0, 0, 0, 0, 0, 0, 0}, rf(70, 0)},
@@ -59,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Types, SynthesizerBytesTest, ::testing::Values(
     SynthCase{"Type0", 0, rf(474, 30), false, 40, Bytes{}, rf(474, 50)},
     SynthCase{"NoType", -1, rf(474, 30), false, 40, Bytes{}, rf(474, 50)},
     SynthCase{"UnknownType", 255, rf(474, 30), false, 40, Bytes{}, rf(474, 30)}),
+    // clang-format on
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SynthesizerBytes, HighBitFrequencyIsClampedWithoutOverflow) {
@@ -106,8 +109,8 @@ TEST(ClockSynthesizerFrequency, EvaluatesWordsAndRejectsInvalidOnes) {
     EXPECT_EQ(ClockSynthesizerFrequency(15, 0x047053ECu), 7100000);
     EXPECT_EQ(ClockSynthesizerFrequency(15 + 0x400, 0x047053ECu), 7100000); // divider is 10 bits
     EXPECT_EQ(ClockSynthesizerFrequency(0, 0x047053ECu), 0);
-    EXPECT_EQ(ClockSynthesizerFrequency(15, 0x000053ECu), 0);               // N = 0
-    EXPECT_EQ(ClockSynthesizerFrequency(15, 0x04705000u | (0u << 5)), 0);   // Q = 0
+    EXPECT_EQ(ClockSynthesizerFrequency(15, 0x000053ECu), 0);             // N = 0
+    EXPECT_EQ(ClockSynthesizerFrequency(15, 0x04705000u | (0u << 5)), 0); // Q = 0
     // N = 1, R = 5, Q = 1, P' = 0: M = -4 would be meaningless.
     EXPECT_EQ(ClockSynthesizerFrequency(1, (1u << 20) | (5u << 11) | (1u << 5)), 0);
     EXPECT_EQ(ClockSynthesizerFrequency(1, (1u << 20) | (1u << 11) | (1u << 5)), 0); // M = 0
@@ -117,7 +120,8 @@ TEST(ClockSynthesizerFrequency, EvaluatesWordsAndRejectsInvalidOnes) {
 TEST(ClockSynthesizer, AchievedFrequencyReadsBackFromItsWord) {
     for (std::int32_t f : {950000, 1000000, 2345678, 5000000, 6875000, 7099999, 7100000}) {
         const ClockSynthesizerSetting s = SearchClockSynthesizer(f);
-        EXPECT_EQ(ClockSynthesizerFrequency(static_cast<std::uint32_t>(s.outputDivider), s.pllWord()), s.achievedHz) << f;
+        EXPECT_EQ(ClockSynthesizerFrequency(static_cast<std::uint32_t>(s.outputDivider), s.pllWord()), s.achievedHz)
+            << f;
     }
 }
 

@@ -14,7 +14,8 @@ constexpr std::uint16_t kDefaultPort = 56788;
 
 std::string writtenBack(const cli::DeviceSpec& spec) {
     std::string text = spec.name + "=" + spec.address + ":" + std::to_string(spec.port);
-    for (std::size_t i = 0; i < spec.modules.size(); ++i) text += (i == 0 ? "/" : ",") + std::to_string(spec.modules[i]);
+    for (std::size_t i = 0; i < spec.modules.size(); ++i)
+        text += (i == 0 ? "/" : ",") + std::to_string(spec.modules[i]);
     return text;
 }
 } // namespace

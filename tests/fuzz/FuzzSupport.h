@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#define FUZZ_CHECK(condition)                                                        \
-    do {                                                                             \
-        if (!(condition)) {                                                          \
-            std::fprintf(stderr, "property broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            std::abort();                                                            \
-        }                                                                            \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "property broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__);                     \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (false)
 
 // Well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
@@ -23,11 +23,19 @@ inline bool isValidUtf8(std::string_view text) {
         const auto b = static_cast<std::uint8_t>(text[i]);
         std::size_t length = 0;
         std::uint32_t cp = 0;
-        if (b < 0x80) { length = 1; cp = b; }
-        else if ((b & 0xE0) == 0xC0) { length = 2; cp = b & 0x1Fu; }
-        else if ((b & 0xF0) == 0xE0) { length = 3; cp = b & 0x0Fu; }
-        else if ((b & 0xF8) == 0xF0) { length = 4; cp = b & 0x07u; }
-        else return false;
+        if (b < 0x80) {
+            length = 1;
+            cp = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            length = 2;
+            cp = b & 0x1Fu;
+        } else if ((b & 0xF0) == 0xE0) {
+            length = 3;
+            cp = b & 0x0Fu;
+        } else if ((b & 0xF8) == 0xF0) {
+            length = 4;
+            cp = b & 0x07u;
+        } else return false;
         if (i + length > text.size()) return false;
         for (std::size_t k = 1; k < length; ++k) {
             const auto c = static_cast<std::uint8_t>(text[i + k]);

@@ -28,8 +28,8 @@ std::filesystem::path g_root;
 void seed(const std::string& target, const std::string& name, const Bytes& bytes) {
     const auto folder = g_root / target;
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                         static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void seedText(const std::string& target, const std::string& name, const std::string& text) {
@@ -54,8 +54,8 @@ Bytes streamSample(int packetSize, std::size_t datagrams, sim::StreamOptions opt
     std::array<std::uint8_t, sim::kStreamPayloadSize> payload{};
     for (std::size_t d = 0; d < datagrams; ++d) {
         source.fill(payload);
-        const sim::StreamDatagram datagram =
-            sim::buildStreamDatagram(payload, 1000 + static_cast<std::uint32_t>(d) * 50000, static_cast<std::uint8_t>(d));
+        const sim::StreamDatagram datagram = sim::buildStreamDatagram(
+            payload, 1000 + static_cast<std::uint32_t>(d) * 50000, static_cast<std::uint8_t>(d));
         out.insert(out.end(), datagram.begin(), datagram.end());
     }
     return out;
@@ -124,8 +124,18 @@ int main(int argc, char** argv) {
     sim::DeviceModel model(options);
     seed("fuzz_status_reply", "quad", model.statusReply());
     seed("fuzz_status_reply", "bare-head", Bytes{'Q', 'V', '-', 'N', 'e', 't'});
-    seed("fuzz_readback", "module1", [&] { Bytes b{0}; const Bytes a = model.readbackAnswer(); b.insert(b.end(), a.begin(), a.end()); return b; }());
-    seed("fuzz_readback", "module3-dbm", [&] { Bytes b{2 | 4}; const Bytes a = model.readbackAnswer(); b.insert(b.end(), a.begin(), a.end()); return b; }());
+    seed("fuzz_readback", "module1", [&] {
+        Bytes b{0};
+        const Bytes a = model.readbackAnswer();
+        b.insert(b.end(), a.begin(), a.end());
+        return b;
+    }());
+    seed("fuzz_readback", "module3-dbm", [&] {
+        Bytes b{2 | 4};
+        const Bytes a = model.readbackAnswer();
+        b.insert(b.end(), a.begin(), a.end());
+        return b;
+    }());
 
     const Bytes image(link::kImageSize, 0);
     const Bytes loadData = link::buildLoadDataDatagram(1, image);
@@ -138,8 +148,9 @@ int main(int argc, char** argv) {
     int n = 0;
     for (const Bytes& request :
          {link::buildQueryDatagram(), link::buildResetDatagram(), link::buildInputSelectorStep1Datagram(2),
-          link::buildInputSelectorStep2Datagram(2), link::buildStoreOutputSelectorDatagram(), link::buildTsOffDatagram(),
-          link::buildReadDataDatagram(), loadData, startSampling, link::buildStopSamplingDatagram()})
+          link::buildInputSelectorStep2Datagram(2), link::buildStoreOutputSelectorDatagram(),
+          link::buildTsOffDatagram(), link::buildReadDataDatagram(), loadData, startSampling,
+          link::buildStopSamplingDatagram()})
         seed("fuzz_sim_request", "request" + std::to_string(n++), request);
 
     seed("fuzz_ts_sample", "188", streamSample(188, 40));
@@ -166,8 +177,12 @@ int main(int argc, char** argv) {
     seed("fuzz_psi_sections", "bad-crc", psiPackets(streamSample(188, 120, faults)));
 
     seedText("fuzz_dvb_text", "default-table", sim::kServiceName);
-    seedText("fuzz_dvb_text", "emphasis", "\x86News\x87\x8A" "and more");
-    seedText("fuzz_dvb_text", "diacritic", "M\xC8unchen \xC2" "e");
+    seedText("fuzz_dvb_text", "emphasis",
+             "\x86News\x87\x8A"
+             "and more");
+    seedText("fuzz_dvb_text", "diacritic",
+             "M\xC8unchen \xC2"
+             "e");
     seedText("fuzz_dvb_text", "utf8", "\x15Kan\xC3\xA4le \xE2\x82\xAC");
     seed("fuzz_dvb_text", "ucs2", Bytes{0x11, 0x00, 'A', 0x00, 0xC4, 0x04, 0x10, 0xE0, 0x8A, 0x20, 0xAC});
     seed("fuzz_dvb_text", "8859-5", Bytes{0x01, 0xB1, 0xB2, 0xB3, ' ', 'T', 'V'});
@@ -181,19 +196,25 @@ int main(int argc, char** argv) {
              "      - module: 1\n        channel: S21\n        constellation: 256QAM\n        symbolrate: auto\n"
              "        rolloff: 1\n        level: 60\n        inserter: on\n        remover: on\n        nco: 6900000\n"
              "        comment: \"News \xC3\xA4\"\n      - module: 2\n        channel: 474.25\n        pll: 5175000\n"
-             "        if: 36150\n        spectrum: inverted\n        fec: dvb\n        interleaving: 5\n        deburst: 11\n"
+             "        if: 36150\n        spectrum: inverted\n        fec: dvb\n        interleaving: 5\n        "
+             "deburst: 11\n"
              "  - name: rack2\n    address: 127.0.0.3\n    input: 2\n    modules: []\n");
 
     seedText("fuzz_exporter_config", "device-range", std::string(1, '\0') + "rack1=127.0.0.2:56788/1-4");
     seedText("fuzz_exporter_config", "device-list", std::string(1, '\0') + "a.b-c_1=127.0.0.3/3,1,2-2");
     seedText("fuzz_exporter_config", "device-bare", std::string(1, '\0') + "x=127.0.0.4");
-    seedText("fuzz_exporter_config", "listen", "\x01" "127.0.0.1:9464");
-    seedText("fuzz_exporter_config", "listen-any-port", "\x01" "127.0.0.1:0");
+    seedText("fuzz_exporter_config", "listen",
+             "\x01"
+             "127.0.0.1:9464");
+    seedText("fuzz_exporter_config", "listen-any-port",
+             "\x01"
+             "127.0.0.1:0");
 
     seedText("fuzz_field_assignment", "every-field",
-             std::string("\x05") + "rf=474.250\nconstellation=64qam\nspectrum=inverted\nsymbolrate=auto\nif=36150\n"
-                                   "rolloff=1\nfec=dvb\ninterleaving=5\ndeburst=11\nnco=5000000\nlevel=130\npll=5175000\n"
-                                   "inserter=on\nremover=off\ncomment=Kan\xE4le");
+             std::string("\x05") +
+                 "rf=474.250\nconstellation=64qam\nspectrum=inverted\nsymbolrate=auto\nif=36150\n"
+                 "rolloff=1\nfec=dvb\ninterleaving=5\ndeburst=11\nnco=5000000\nlevel=130\npll=5175000\n"
+                 "inserter=on\nremover=off\ncomment=Kan\xE4le");
     seedText("fuzz_field_assignment", "clamped", std::string("\x0c") + "symbolrate=99999\xff\nlevel=300\nif=1\nrf=999");
     return 0;
 }

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int m = 1; m <= kModuleCount; ++m) {
         FUZZ_CHECK(store.userFrequency.selected(m) >= 0 && store.userFrequency.selected(m) < kMemoryCount);
         FUZZ_CHECK(store.channelTable.selected(m) >= 0 && store.channelTable.selected(m) < kMemoryCount);
-        for (int n = 0; n < kMemoryCount; ++n) FUZZ_CHECK(store.userFrequency.comments.comment(m, n).size() <= kCommentMaxLength);
+        for (int n = 0; n < kMemoryCount; ++n)
+            FUZZ_CHECK(store.userFrequency.comments.comment(m, n).size() <= kCommentMaxLength);
     }
     FUZZ_CHECK(store.items.addressOctet >= 0 && store.items.addressOctet <= kMaxAddressOctet);
     FUZZ_CHECK(store.items.currentModule >= 1 && store.items.currentModule <= kModuleCount);

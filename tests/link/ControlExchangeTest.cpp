@@ -15,7 +15,8 @@ using namespace tervane::testsupport;
 namespace {
 
 // A 25-byte status reply: input mask 4 (input 3), type 324 (0x0144), serial 0x1234, version 2.7.
-const Bytes kStatusReply = concat({ascii("QV-Net"), {0, 0, 0x04, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x44, 0x12, 0x34, 0, 0, 0, 2, 7}});
+const Bytes kStatusReply =
+    concat({ascii("QV-Net"), {0, 0, 0x04, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x44, 0x12, 0x34, 0, 0, 0, 2, 7}});
 
 Bytes readback(std::size_t size, const std::string& head = "QV-Net") {
     Bytes b(size, 0);
@@ -116,7 +117,8 @@ TEST(ControlExchange, StoreAndTsOffNameTheirCompletion) {
               "Store Output Selector Position process succesfully finished.");
     EXPECT_EQ(road.exchange.startTsOff().datagram, tsOffRequest());
     (void)road.exchange.arrive(kStatusReply);
-    EXPECT_EQ(road.exchange.timerFired(AnswerTimer::Timer1).completionText, "Switched off transport stream transmitting !");
+    EXPECT_EQ(road.exchange.timerFired(AnswerTimer::Timer1).completionText,
+              "Switched off transport stream transmitting !");
 }
 
 TEST(ControlExchange, AStatusReplyWithoutHeadOrTooShortIsNoDevice) {

@@ -14,8 +14,31 @@ namespace {
 
 // A 25-byte status reply written out by hand: QV-324, serial 0x1234, input 3, controller 2.5.
 std::vector<std::uint8_t> statusReply(char firstLetter = 'Q') {
-    return {std::uint8_t(firstLetter), 'V', '-', 'N', 'e', 't', 0, 0, 4, 0, 0, 0, 0, 0, 0, 0,
-            0x01, 0x44, 0x12, 0x34, 0, 0, 0, 2, 5};
+    return {std::uint8_t(firstLetter),
+            'V',
+            '-',
+            'N',
+            'e',
+            't',
+            0,
+            0,
+            4,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0x01,
+            0x44,
+            0x12,
+            0x34,
+            0,
+            0,
+            0,
+            2,
+            5};
 }
 
 DiscoverySweep sweepOf(int from, int to, int inFlight) {
@@ -78,9 +101,9 @@ TEST(DiscoverySweep, TellsAnswersLateAnswersAndWrongHeadsApartAndIgnoresStrays) 
 
     EXPECT_TRUE(sweep.answer("127.0.0.7", statusReply(), 40));
     EXPECT_TRUE(sweep.answer("127.0.0.4", statusReply('X'), 60));
-    EXPECT_FALSE(sweep.answer("127.0.0.7", statusReply(), 70));  // the same device again
-    EXPECT_FALSE(sweep.answer("127.0.0.1", statusReply(), 70));  // outside the range
-    EXPECT_FALSE(sweep.answer("127.0.1.5", statusReply(), 70));  // another network
+    EXPECT_FALSE(sweep.answer("127.0.0.7", statusReply(), 70)); // the same device again
+    EXPECT_FALSE(sweep.answer("127.0.0.1", statusReply(), 70)); // outside the range
+    EXPECT_FALSE(sweep.answer("127.0.1.5", statusReply(), 70)); // another network
     EXPECT_FALSE(sweep.answer("127.0.0.50", statusReply(), 70));
     EXPECT_FALSE(sweep.finished(499));
     // After the wait the rest are given up; an answer inside the grace is listed as late.

@@ -146,8 +146,7 @@ TEST_F(SocketModuleTest, ReadAndLoadAnswersAdvanceTheStateOnceAndDuplicatesAreIg
 TEST_F(SocketModuleTest, AnswersInIdleOrResetAreDropped) {
     for (const bool reset : {false, true}) {
         // Idle: nothing was ever started, though a wait runs.
-        if (reset)
-            awaitAnswer([](ControlExchange& e) { return e.startReset(); });
+        if (reset) awaitAnswer([](ControlExchange& e) { return e.startReset(); });
         else {
             ASSERT_TRUE(session->activate(Server::Control));
             session->armWait(link::AnswerTimer::Timer1, 300);

@@ -8,8 +8,8 @@
 using namespace tervane::link;
 
 TEST(StatusReply, ReadsTypeSerialAndVersionBigEndian) {
-    std::vector<std::uint8_t> reply = {'Q', 'V', '-', 'N', 'e', 't', 0, 0, 0x04, 0, 0, 0, 0, 0, 0, 0,
-                                       0x01, 0x44, 0x12, 0x34, 0, 0, 0, 2, 7};
+    std::vector<std::uint8_t> reply = {'Q', 'V', '-', 'N',  'e',  't',  0,    0, 0x04, 0, 0, 0, 0,
+                                       0,   0,   0,   0x01, 0x44, 0x12, 0x34, 0, 0,    0, 2, 7};
     const StatusReply r = parseStatusReply(reply);
     EXPECT_TRUE(r.knownHead);
     EXPECT_EQ(r.inputMask, 4);
@@ -78,19 +78,18 @@ TEST_P(ReceiveDispatchTable, ActsAsTheStateSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryState, ReceiveDispatchTable,
-    ::testing::Values(
-        DispatchRow{OperationState::Idle, false, {}, {}, {}},
-        DispatchRow{OperationState::Reset, false, {}, {}, {}},
-        DispatchRow{OperationState::Query, true, 200, {}, {}},
-        DispatchRow{OperationState::InputSelectorStep1, true, 20, {}, {}},
-        DispatchRow{OperationState::InputSelectorStep2, true, {}, {}, {}},
-        DispatchRow{OperationState::TsOff, true, {}, {}, {}},
-        DispatchRow{OperationState::StoreOutputSelector, true, {}, {}, {}},
-        DispatchRow{OperationState::ReadDataSent, true, {}, 20, OperationState::ReadDataAnswered},
-        DispatchRow{OperationState::ReadDataAnswered, false, {}, {}, {}},
-        DispatchRow{OperationState::LoadDataSent, true, {}, 20, OperationState::LoadDataAnswered},
-        DispatchRow{OperationState::LoadDataAnswered, false, {}, {}, {}},
-        DispatchRow{static_cast<OperationState>(55), false, {}, {}, {}}),
+    ::testing::Values(DispatchRow{OperationState::Idle, false, {}, {}, {}},
+                      DispatchRow{OperationState::Reset, false, {}, {}, {}},
+                      DispatchRow{OperationState::Query, true, 200, {}, {}},
+                      DispatchRow{OperationState::InputSelectorStep1, true, 20, {}, {}},
+                      DispatchRow{OperationState::InputSelectorStep2, true, {}, {}, {}},
+                      DispatchRow{OperationState::TsOff, true, {}, {}, {}},
+                      DispatchRow{OperationState::StoreOutputSelector, true, {}, {}, {}},
+                      DispatchRow{OperationState::ReadDataSent, true, {}, 20, OperationState::ReadDataAnswered},
+                      DispatchRow{OperationState::ReadDataAnswered, false, {}, {}, {}},
+                      DispatchRow{OperationState::LoadDataSent, true, {}, 20, OperationState::LoadDataAnswered},
+                      DispatchRow{OperationState::LoadDataAnswered, false, {}, {}, {}},
+                      DispatchRow{static_cast<OperationState>(55), false, {}, {}, {}}),
     [](const ::testing::TestParamInfo<DispatchRow>& testInfo) {
         return "State" + std::to_string(static_cast<int>(testInfo.param.state));
     });

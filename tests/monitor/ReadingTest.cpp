@@ -66,7 +66,8 @@ TEST(Reading, AlarmsFollowLockTsInputAndTheThresholds) {
     ASSERT_TRUE(r.answered);
     EXPECT_FALSE(r.rfLevelDbuv);
     EXPECT_EQ(raisedAlarms(r, {}), (std::vector<Alarm>{Alarm::Unlocked, Alarm::TsInputError}));
-    EXPECT_EQ(raisedAlarms(r, {70.0, 100.0}), (std::vector<Alarm>{Alarm::Unlocked, Alarm::TsInputError, Alarm::LevelBelow}))
+    EXPECT_EQ(raisedAlarms(r, {70.0, 100.0}),
+              (std::vector<Alarm>{Alarm::Unlocked, Alarm::TsInputError, Alarm::LevelBelow}))
         << "70 C is not above 70 C; a level in error is below any minimum";
     EXPECT_EQ(raisedAlarms(r, {69.5, std::nullopt}),
               (std::vector<Alarm>{Alarm::Unlocked, Alarm::TsInputError, Alarm::TemperatureAbove}));
@@ -78,7 +79,8 @@ TEST(Reading, AlarmsFollowLockTsInputAndTheThresholds) {
 }
 
 TEST(Reading, TimeIsIso8601WithMillisecondsAndOffset) {
-    const std::string t = formatIsoTime(std::chrono::system_clock::time_point(std::chrono::milliseconds(1'700'000'000'123)));
+    const std::string t =
+        formatIsoTime(std::chrono::system_clock::time_point(std::chrono::milliseconds(1'700'000'000'123)));
     ASSERT_EQ(t.size(), 29u) << t;
     EXPECT_EQ(t.substr(19, 4), ".123");
     EXPECT_TRUE(t[23] == '+' || t[23] == '-');

@@ -56,7 +56,7 @@ TEST_F(RivuletDelivery, EmptyAndOversizedDatagramsAreSkippedAndReceptionGoesOn) 
     const Started s = startOnFreePort(100, 4, RIVULET_INFINITE);
     ASSERT_EQ(s.result, 0);
     UdpProbe sender;
-    ASSERT_TRUE(sender.send(s.port, numbered(1, 100)));  // exactly a slot
+    ASSERT_TRUE(sender.send(s.port, numbered(1, 100))); // exactly a slot
     ASSERT_TRUE(sender.send(s.port, {}));
     ASSERT_TRUE(sender.send(s.port, numbered(2, 101))); // one byte too long for a slot
     ASSERT_TRUE(sender.send(s.port, numbered(3, 40)));

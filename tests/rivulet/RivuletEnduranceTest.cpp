@@ -45,7 +45,9 @@ struct Footprint {
 // footprint to settle back.
 Footprint settledAt(const Footprint& expected, bool withMappings) {
     Footprint now;
-    for (int i = 0; i < 100 && (now.threads != expected.threads || (withMappings && now.maps > expected.maps + kAllocatorMappings)); ++i) {
+    for (int i = 0; i < 100 && (now.threads != expected.threads ||
+                                (withMappings && now.maps > expected.maps + kAllocatorMappings));
+         ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         now = Footprint{};
     }

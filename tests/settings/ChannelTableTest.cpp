@@ -14,13 +14,13 @@ constexpr std::int32_t kDefaultWord = 500 * 65536 + 1000;
 
 TEST(ChannelTable, NamesArePaddedCutOrDefaulted) {
     const ChannelTable t = parseChannelTable("[Channel Table_1 (kHz)]\n"
-                                            "Ch1_name=S21\n"
-                                            "Ch2_name=ABCDEFG\n"
-                                            "Ch3_name=\n"
-                                            "Ch4_name=Kan\xC3\xA4le\n" // UTF-8: one character, one byte
-                                            "Ch6_name=\" S2\"\n"        // quotes keep the leading blank
-                                            "[Channel Table_4 (kHz)]\n"
-                                            "Ch99_name=E67\n");
+                                             "Ch1_name=S21\n"
+                                             "Ch2_name=ABCDEFG\n"
+                                             "Ch3_name=\n"
+                                             "Ch4_name=Kan\xC3\xA4le\n" // UTF-8: one character, one byte
+                                             "Ch6_name=\" S2\"\n"       // quotes keep the leading blank
+                                             "[Channel Table_4 (kHz)]\n"
+                                             "Ch99_name=E67\n");
     EXPECT_EQ(t.names[0][1], "S21  ");
     EXPECT_EQ(t.names[0][2], "ABCDE");
     EXPECT_EQ(t.names[0][3], "     ");
@@ -40,7 +40,7 @@ TEST(ChannelTable, FrequenciesArePackedPerTable) {
                                              "Ch8_freq=474000 kHz\n"
                                              "[channel table_3 (KHZ)]\n" // names compare without case
                                              "CH1_FREQ=842000\n"
-                                             "[Channel Table1 (kHz)]\n"  // the generator's section is not read
+                                             "[Channel Table1 (kHz)]\n" // the generator's section is not read
                                              "Ch1_freq=50000\n");
     EXPECT_EQ(t.frequencies[1][5], 306 * 65536 + 1250);
     EXPECT_EQ(t.frequencies[1][6], 306 * 65536 + 1000);
@@ -71,12 +71,13 @@ TEST_P(ProfileInteger, TakesTheLeadingDecimalNumber) {
     EXPECT_EQ(parseProfileInteger(GetParam().text), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ProfileInteger,
-    ::testing::Values(IntegerCase{"42", 42}, IntegerCase{"  7", 7}, IntegerCase{"+5", 5}, IntegerCase{"-12", -12},
-                      IntegerCase{"12abc", 12}, IntegerCase{"0x10", 0}, IntegerCase{"abc", std::nullopt},
-                      IntegerCase{"", std::nullopt}, IntegerCase{"-", std::nullopt}, IntegerCase{"- 3", std::nullopt},
-                      IntegerCase{"99999999999", 2147483647}, IntegerCase{"-99999999999", -2147483647 - 1}));
+INSTANTIATE_TEST_SUITE_P(Texts, ProfileInteger,
+                         ::testing::Values(IntegerCase{"42", 42}, IntegerCase{"  7", 7}, IntegerCase{"+5", 5},
+                                           IntegerCase{"-12", -12}, IntegerCase{"12abc", 12}, IntegerCase{"0x10", 0},
+                                           IntegerCase{"abc", std::nullopt}, IntegerCase{"", std::nullopt},
+                                           IntegerCase{"-", std::nullopt}, IntegerCase{"- 3", std::nullopt},
+                                           IntegerCase{"99999999999", 2147483647},
+                                           IntegerCase{"-99999999999", -2147483647 - 1}));
 
 struct PortCase {
     const char* line; // the whole line under [Communication], or "" for no key

@@ -26,9 +26,9 @@ TEST_P(IfSubstitution, OutsideTheBandBecomesTheDefault) {
     EXPECT_EQ(substituteIfFrequency(GetParam().input).value, GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Edges, IfSubstitution,
-                         ::testing::Values(Case{-1, 36150}, Case{28000, 36150}, Case{28999, 36150},
-                                           Case{29000, 29000}, Case{41000, 41000}, Case{42000, 42000},
-                                           Case{42001, 36150}, Case{43000, 36150}));
+                         ::testing::Values(Case{-1, 36150}, Case{28000, 36150}, Case{28999, 36150}, Case{29000, 29000},
+                                           Case{41000, 41000}, Case{42000, 42000}, Case{42001, 36150},
+                                           Case{43000, 36150}));
 
 class NcoClamp : public ::testing::TestWithParam<Case> {};
 TEST_P(NcoClamp, ClampsTo950000Through7100000) {
@@ -147,8 +147,8 @@ TEST(RfLevel, DbuvTypesShowHalfDecibelsAndStopAt72) {
 }
 
 TEST(RateBlock, LinesByConstellation) {
-    const std::vector<std::string> qam64 = {" Constellation\t64QAM", " Bit Rate\t\t6 Bit/Symb", " Data Rate\t40000000 Bit/s",
-                                            " Symbol Rate\t6666 kS/s"};
+    const std::vector<std::string> qam64 = {" Constellation\t64QAM", " Bit Rate\t\t6 Bit/Symb",
+                                            " Data Rate\t40000000 Bit/s", " Symbol Rate\t6666 kS/s"};
     EXPECT_EQ(rateBlock(5000000, 3), qam64);
     const std::vector<std::string> none = {" Bit Rate\t\t8 Bit/Symb", " Data Rate\t56800000 Bit/s",
                                            " Symbol Rate\t7100 kS/s"};
@@ -164,8 +164,9 @@ TEST(Comment, CutToOneHundredCharacters) {
 
 TEST(StoreHelp, QuadNamesTheModule) {
     const std::vector<std::string> quad = {" Write and Store Parameters", " ***************************************",
-                                           " Modulator Type \tQuad", " Modul Number\t3", " Settings from \tMemory 7",
-                                           " ", " Send Store Program command"};
+                                           " Modulator Type \tQuad",      " Modul Number\t3",
+                                           " Settings from \tMemory 7",   " ",
+                                           " Send Store Program command"};
     EXPECT_EQ(storeHelp(true, 3, 7), quad);
     EXPECT_EQ(storeHelp(false, 1, 2)[2], " Modulator Type \tSingle");
 }

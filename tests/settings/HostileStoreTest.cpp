@@ -35,7 +35,11 @@ struct Hostile {
 TEST(HostileStore, LoadsTheStartValuesWithAMessageAndTheNextSaveWritesAWholeFileOrLeavesWhatIsNoFile) {
     const std::vector<Hostile> cases = {
         {"empty", [](const std::string& p) { writeBytes(p, {}); }, true, true},
-        {"cut inside the first value", [](const std::string& p) { writeBytes(p, {0x41, 0x41, 0x41}); }, true, true},
+        {"cut inside the first value",
+         [](const std::string& p) {
+             writeBytes(p, {0x41, 0x41, 0x41});
+         },
+         true, true},
         {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }, false, false},
         {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, false, false},
         {"symlink loop", [](const std::string& p) { std::filesystem::create_symlink(p, p); }, false, false},

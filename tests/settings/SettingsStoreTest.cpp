@@ -47,7 +47,8 @@ TEST(SettingsStore, MissingStoreKeepsTheStartValuesAndEmptySets) {
 
 TEST(SettingsStore, SaveAndLoadRestoreEverythingButTheTableFrequencies) {
     TempDir dir;
-    writeText(dir.file("QAM_ch.ini"), "[Channel Table_2 (kHz)]\nCh5_freq=306250\nCh5_name=S21\n[Communication]\nportTS=7000\n");
+    writeText(dir.file("QAM_ch.ini"),
+              "[Channel Table_2 (kHz)]\nCh5_freq=306250\nCh5_name=S21\n[Communication]\nportTS=7000\n");
     SettingsStore first;
     fillPattern(first.working(), 1);
     const SettingsSet user = first.working();

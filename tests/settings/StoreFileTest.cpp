@@ -32,17 +32,33 @@ StoreFile sampleStore() {
 
 Bytes sampleBytes() {
     Bytes b(150000, 0);
-    le32(b, 20, 0x12345678);         // user table, module 1, field 0, memory 5
-    le32(b, 6796, 0xFFFFFFFE);       // user table, module 2, field 3, memory 99
-    le32(b, 41200, 5000000);         // channel table, module 4, field 12, memory 0
-    b[41600] = 2; b[41601] = 'A'; b[41602] = 'B';                       // user comment 1/0
-    b[62507] = 3; b[62508] = 0xE9; b[62509] = 't'; b[62510] = 0xE9;     // user comment 3/7
-    b[122299] = 100;                                                    // channel comment 4/99
+    le32(b, 20, 0x12345678);   // user table, module 1, field 0, memory 5
+    le32(b, 6796, 0xFFFFFFFE); // user table, module 2, field 3, memory 99
+    le32(b, 41200, 5000000);   // channel table, module 4, field 12, memory 0
+    b[41600] = 2;
+    b[41601] = 'A';
+    b[41602] = 'B'; // user comment 1/0
+    b[62507] = 3;
+    b[62508] = 0xE9;
+    b[62509] = 't';
+    b[62510] = 0xE9; // user comment 3/7
+    b[122299] = 100; // channel comment 4/99
     for (int i = 0; i < 100; ++i) b[122300 + i] = 'x';
-    le32(b, 122400, 1); le32(b, 122404, 2); le32(b, 122408, 3); le32(b, 122412, 99);
-    le32(b, 122416, 0); le32(b, 122420, 5); le32(b, 122424, 0); le32(b, 122428, 42);
+    le32(b, 122400, 1);
+    le32(b, 122404, 2);
+    le32(b, 122408, 3);
+    le32(b, 122412, 99);
+    le32(b, 122416, 0);
+    le32(b, 122420, 5);
+    le32(b, 122424, 0);
+    le32(b, 122428, 42);
     le32(b, 122432, 200);
-    b[122436] = 1; b[122437] = 1; b[122438] = 1; b[122439] = 3; b[122440] = 12; b[122441] = 12;
+    b[122436] = 1;
+    b[122437] = 1;
+    b[122438] = 1;
+    b[122439] = 3;
+    b[122440] = 12;
+    b[122441] = 12;
     const std::uint8_t date[8] = {0x00, 0x00, 0x00, 0x00, 0xD0, 0xD5, 0xE1, 0x40};
     std::copy(std::begin(date), std::end(date), b.begin() + 122442);
     return b;
@@ -50,9 +66,7 @@ Bytes sampleBytes() {
 
 } // namespace
 
-TEST(StoreFile, EncodesEveryRegionAtItsOffsetLittleEndian) {
-    EXPECT_EQ(encodeStoreFile(sampleStore()), sampleBytes());
-}
+TEST(StoreFile, EncodesEveryRegionAtItsOffsetLittleEndian) { EXPECT_EQ(encodeStoreFile(sampleStore()), sampleBytes()); }
 
 TEST(StoreFile, DecodesTheHandWrittenFile) {
     StoreFile got;
@@ -82,8 +96,8 @@ TEST(StoreFile, HostileValuesAreBroughtIntoRange) {
     le32(b, 122400, 0xFFFFFFFF); // -1
     le32(b, 122404, 100);
     le32(b, 122428, 0x7FFFFFFF);
-    b[41600] = 0xFF;             // length byte beyond 100 characters
-    b[122439] = 0x13;            // not a module
+    b[41600] = 0xFF;  // length byte beyond 100 characters
+    b[122439] = 0x13; // not a module
     StoreFile got;
     got.items.currentModule = 2;
     const StoreItemsPresent present = decodeStoreFile(b, got);

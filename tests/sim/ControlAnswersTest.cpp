@@ -15,7 +15,7 @@ namespace {
 SimOptions quadOptions() {
     SimOptions o;
     o.port = 0;
-    o.typeCode = 324;   // 0x0144
+    o.typeCode = 324; // 0x0144
     o.serial = 0x1234;
     o.versionMajor = 3;
     o.versionMinor = 7;
@@ -86,11 +86,11 @@ TEST_F(ControlAnswers, ResetIsNotAnsweredAndSilencesTheDeviceForAWhile) {
 
 TEST_F(ControlAnswers, DatagramsThatAreNoRequestAreRecordedButNotAnswered) {
     const Bytes unknown[] = {
-        ascii("QV-Nex"),                                    // wrong head
-        ascii("QV-Ne"),                                     // short head
+        ascii("QV-Nex"),                                              // wrong head
+        ascii("QV-Ne"),                                               // short head
         concat({ascii("QV-Net"), {0x42, 0x42}, ascii("whatever!!")}), // unknown code
-        concat({readDataRequest(), {0x00}}),                // Read Data one byte too long
-        {},                                                 // empty datagram
+        concat({readDataRequest(), {0x00}}),                          // Read Data one byte too long
+        {},                                                           // empty datagram
     };
     for (const auto& d : unknown) EXPECT_EQ(probe.ask(device.port(), d, 100ms), std::nullopt);
     ASSERT_TRUE(device.waitForReceived(std::size(unknown), 1s));
@@ -117,7 +117,8 @@ TEST(SimulatedDeviceLifecycle, RestartsOnANewPortAndRefusesABusyOne) {
 
 TEST(SimulatedDeviceLifecycle, LeavesNoDescriptorBehindAfterAnsweringAndStreaming) {
     const auto openDescriptors = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator{});
     };
     UdpProbe probe, sink;
     const auto before = openDescriptors();

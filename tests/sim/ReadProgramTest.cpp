@@ -29,23 +29,38 @@ SimOptions optionsFor(std::uint16_t type) {
 Bytes programmedBlock(std::uint8_t operation) {
     Bytes b(kBlock, 0);
     b[0] = operation;
-    b[2] = 0x75;        // 117 dBuV half-step code
-    b[4] = 1;           // RF on
-    b[5] = 1 * 8 + 5;   // roll-off 1, 256QAM
-    b[6] = 2;           // DAVIC
+    b[2] = 0x75;      // 117 dBuV half-step code
+    b[4] = 1;         // RF on
+    b[5] = 1 * 8 + 5; // roll-off 1, 256QAM
+    b[6] = 2;         // DAVIC
     b[9] = 3;
     b[10] = 0x52;
-    b[11] = 9;          // inverse
-    b[17] = 3; b[19] = 1; b[20] = 3;
+    b[11] = 9; // inverse
+    b[17] = 3;
+    b[19] = 1;
+    b[20] = 3;
     b[21] = 7;
-    b[25] = 0x75; b[26] = 0xC2; b[27] = 0x8F; // 6900 kS/s
-    b[57] = 0x4D; b[58] = 0x1E; b[59] = 0xB8; b[60] = 0x52;
-    b[87] = 16; b[90] = 15; b[94] = 2; b[98] = 1; b[101] = 2; // stuffing for 6 MHz
+    b[25] = 0x75;
+    b[26] = 0xC2;
+    b[27] = 0x8F; // 6900 kS/s
+    b[57] = 0x4D;
+    b[58] = 0x1E;
+    b[59] = 0xB8;
+    b[60] = 0x52;
+    b[87] = 16;
+    b[90] = 15;
+    b[94] = 2;
+    b[98] = 1;
+    b[101] = 2; // stuffing for 6 MHz
     b[102] = 1;
     b[128] = 5;
     for (int i = 0; i < 5; ++i) b[129 + i] = static_cast<std::uint8_t>("Hello"[i]);
-    b[200] = 0x8D; b[201] = 0x36;                            // 36150 kHz
-    b[202] = 0x01; b[203] = 0xDA; b[204] = 0x05; b[205] = 0xDC; // 474 MHz + 1500
+    b[200] = 0x8D;
+    b[201] = 0x36; // 36150 kHz
+    b[202] = 0x01;
+    b[203] = 0xDA;
+    b[204] = 0x05;
+    b[205] = 0xDC;                                                                 // 474 MHz + 1500
     const std::uint8_t when[8] = {0x00, 0x00, 0x00, 0x00, 0x80, 0x3E, 0xE6, 0x40}; // 45556.0 days
     std::copy(std::begin(when), std::end(when), b.begin() + 240);
     return b;
@@ -54,8 +69,13 @@ Bytes programmedBlock(std::uint8_t operation) {
 Bytes loadData(std::uint8_t module, const Bytes& block) {
     Bytes image(1000, 0);
     if (module >= 1 && module <= 4) std::copy(block.begin(), block.end(), image.begin() + (module - 1) * kBlock);
-    return concat({ascii("QV-Net"), {0x18, 0x07}, ascii(" Load Data"), ascii("E5"), {module},
-                   ascii(" QAM  modulator - pgm"), image});
+    return concat({ascii("QV-Net"),
+                   {0x18, 0x07},
+                   ascii(" Load Data"),
+                   ascii("E5"),
+                   {module},
+                   ascii(" QAM  modulator - pgm"),
+                   image});
 }
 
 Bytes ackFor(std::uint8_t module) {
@@ -71,9 +91,10 @@ Bytes blockOf(const Bytes& readback, int module) {
 }
 
 // The settings bytes the device keeps and echoes.
-const std::size_t kEchoedOffsets[] = {2, 4, 5, 6, 9, 11, 21, 24, 25, 26, 27, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94,
-                                      95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 128, 129, 130, 131, 132, 133,
-                                      200, 201, 202, 203, 204, 205, 240, 241, 242, 243, 244, 245, 246, 247};
+const std::size_t kEchoedOffsets[] = {2,   4,   5,   6,   9,   11,  21,  24,  25,  26,  27,  85,  86,
+                                      87,  88,  89,  90,  91,  92,  93,  94,  95,  96,  97,  98,  99,
+                                      100, 101, 102, 103, 104, 128, 129, 130, 131, 132, 133, 200, 201,
+                                      202, 203, 204, 205, 240, 241, 242, 243, 244, 245, 246, 247};
 
 void expectEchoes(const Bytes& got, const Bytes& sent) {
     for (std::size_t off : kEchoedOffsets) EXPECT_EQ(got[off], sent[off]) << "offset " << off;
@@ -110,19 +131,19 @@ TEST_F(ReadProgram, ProgrammedBlockComesBackInItsModuleWithLiveStatusWhereTheDec
 
     const Bytes m2 = blockOf(answer, 2);
     expectEchoes(m2, block);
-    EXPECT_EQ(m2[0], 0);      // present
-    EXPECT_EQ(m2[1], 40);     // type above 9: the raw byte is degrees C
-    EXPECT_EQ(m2[3], 0x75);   // measured level follows the setting
-    EXPECT_EQ(m2[18], 1);     // QAM lock indicator with counters 81, 82 at zero
+    EXPECT_EQ(m2[0], 0);    // present
+    EXPECT_EQ(m2[1], 40);   // type above 9: the raw byte is degrees C
+    EXPECT_EQ(m2[3], 0x75); // measured level follows the setting
+    EXPECT_EQ(m2[18], 1);   // QAM lock indicator with counters 81, 82 at zero
     EXPECT_EQ(m2[81], 0);
     EXPECT_EQ(m2[82], 0);
-    EXPECT_EQ(m2[83], 3);     // TS input: 188-byte packets
-    EXPECT_NE(m2[80], 0);     // RF lock
+    EXPECT_EQ(m2[83], 3); // TS input: 188-byte packets
+    EXPECT_NE(m2[80], 0); // RF lock
     EXPECT_EQ((Bytes{m2[49], m2[50], m2[51]}), (Bytes{0x75, 0xC2, 0x8F}));
-    EXPECT_EQ(m2[115], 4);    // firmware version
+    EXPECT_EQ(m2[115], 4); // firmware version
     EXPECT_EQ(m2[116], 2);
     EXPECT_EQ((Bytes{m2[120], m2[121]}), (Bytes{0x1D, 0x4C})); // 7500
-    EXPECT_EQ(m2[123], 0);    // type 12 without PCR corrector
+    EXPECT_EQ(m2[123], 0);                                     // type 12 without PCR corrector
     EXPECT_EQ(m2[124], 0x4B);
     EXPECT_EQ(m2[125], 12);
 

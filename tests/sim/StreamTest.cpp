@@ -74,7 +74,8 @@ TEST(Stream, SendTsStreamsWellFormedDatagramsUntilTheStopCommand) {
     ASSERT_TRUE(stopAnswer);
     EXPECT_EQ(stopAnswer->size(), 25u);
     EXPECT_FALSE(device.streaming());
-    while (sink.receive(50ms)) {} // drain what was in flight
+    while (sink.receive(50ms)) {
+    } // drain what was in flight
     EXPECT_EQ(sink.receive(200ms), std::nullopt);
 }
 
@@ -134,7 +135,8 @@ TEST(Stream, ATsFileIsPlayedInALoopAndANewRequestMovesTheStream) {
     for (std::size_t i = 0; i < kPayload; ++i) ASSERT_EQ(d[0][i], file[i % file.size()]) << i;
 
     ASSERT_TRUE(control.ask(device.port(), startSamplingRequest(second.port())));
-    while (first.receive(50ms)) {}
+    while (first.receive(50ms)) {
+    }
     EXPECT_EQ(collect(second, 3).size(), 3u);
     EXPECT_EQ(first.receive(100ms), std::nullopt);
     control.ask(device.port(), tsOffRequest());

@@ -14,7 +14,8 @@ namespace tervane::testsupport {
 class ChildProcess {
 public:
     // Starts program with arguments; stderr goes to errFile ("" = /dev/null).
-    ChildProcess(const std::string& program, const std::vector<std::string>& arguments, const std::string& errFile = "");
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& errFile = "");
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

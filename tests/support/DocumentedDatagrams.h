@@ -22,12 +22,16 @@ inline Bytes tsOffRequest() {
 inline Bytes readDataRequest() { return concat({ascii("QV-Net"), {0x09, 0x07}, ascii(" Read Data")}); }
 // The stream port goes high byte first.
 inline Bytes startSamplingRequest(std::uint16_t streamPort) {
-    return concat({ascii("QV-Net"), {0x02, 0x00}, ascii("Send TS to Me"),
-                   {static_cast<std::uint8_t>(streamPort >> 8), static_cast<std::uint8_t>(streamPort & 0xFF), 0x00, 0x00}});
+    return concat(
+        {ascii("QV-Net"),
+         {0x02, 0x00},
+         ascii("Send TS to Me"),
+         {static_cast<std::uint8_t>(streamPort >> 8), static_cast<std::uint8_t>(streamPort & 0xFF), 0x00, 0x00}});
 }
 // The 42 bytes before the 1000-byte image of Load Data; the module number is one byte.
 inline Bytes loadDataHead(std::uint8_t module) {
-    return concat({ascii("QV-Net"), {0x18, 0x07}, ascii(" Load Data"), ascii("E5"), {module}, ascii(" QAM  modulator - pgm")});
+    return concat(
+        {ascii("QV-Net"), {0x18, 0x07}, ascii(" Load Data"), ascii("E5"), {module}, ascii(" QAM  modulator - pgm")});
 }
 inline Bytes stopSamplingRequest() { return concat({ascii("QV-Net"), {0x01, 0x00}, ascii("Do not Send TS   ")}); }
 

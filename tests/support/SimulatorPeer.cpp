@@ -25,9 +25,9 @@ bool SimulatorPeer::waitForReceived(std::size_t count, int timeoutMs) const {
 void SimulatorPeer::sendToWindow(const Bytes& bytes) {
     QUdpSocket socket;
     ASSERT_TRUE(socket.bind(QHostAddress::LocalHost, 0));
-    const qint64 written = socket.writeDatagram(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<qint64>(bytes.size()), QHostAddress::LocalHost,
-                                                link::kLocalPort);
+    const qint64 written =
+        socket.writeDatagram(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()),
+                             QHostAddress::LocalHost, link::kLocalPort);
     ASSERT_EQ(written, static_cast<qint64>(bytes.size()));
 }
 

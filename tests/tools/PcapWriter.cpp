@@ -33,13 +33,15 @@ std::vector<std::uint8_t> ipv4UdpPacket(const CapturedDatagram& d) {
     put32(packet, 12, d.sourceAddress);
     put32(packet, 16, d.destinationAddress);
     std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < kIpHeaderSize; i += 2) sum += static_cast<std::uint32_t>(packet[i] << 8 | packet[i + 1]);
+    for (std::size_t i = 0; i < kIpHeaderSize; i += 2)
+        sum += static_cast<std::uint32_t>(packet[i] << 8 | packet[i + 1]);
     while (sum > 0xFFFF) sum = (sum & 0xFFFF) + (sum >> 16);
     put16(packet, 10, ~sum & 0xFFFF);
     put16(packet, kIpHeaderSize, d.sourcePort);
     put16(packet, kIpHeaderSize + 2, d.destinationPort);
     put16(packet, kIpHeaderSize + 4, static_cast<std::uint32_t>(udpLength)); // checksum 0: not computed
-    std::copy(d.bytes.begin(), d.bytes.end(), packet.begin() + static_cast<std::ptrdiff_t>(kIpHeaderSize + kUdpHeaderSize));
+    std::copy(d.bytes.begin(), d.bytes.end(),
+              packet.begin() + static_cast<std::ptrdiff_t>(kIpHeaderSize + kUdpHeaderSize));
     return packet;
 }
 
@@ -50,7 +52,7 @@ bool writePcap(const std::string& path, const std::vector<CapturedDatagram>& dat
         return false;
     }
     const std::unique_ptr<pcap_dumper_t, decltype(&pcap_dump_close)> dumper(pcap_dump_open(dead.get(), path.c_str()),
-                                                                              &pcap_dump_close);
+                                                                            &pcap_dump_close);
     if (!dumper) {
         error = pcap_geterr(dead.get());
         return false;

@@ -47,7 +47,8 @@ void sendTo(int fd, std::uint16_t port, const std::vector<std::uint8_t>& bytes) 
 }
 
 bool isStartSampling(const std::vector<std::uint8_t>& d) {
-    return d.size() == kStartSamplingSize && std::equal(d.begin(), d.begin() + 6, "QV-Net") && d[6] == 0x02 && d[7] == 0x00;
+    return d.size() == kStartSamplingSize && std::equal(d.begin(), d.begin() + 6, "QV-Net") && d[6] == 0x02 &&
+           d[7] == 0x00;
 }
 } // namespace
 
@@ -98,7 +99,8 @@ void RecordingRelay::run() {
             if (!(fds[i].revents & POLLIN)) continue;
             sockaddr_in from{};
             socklen_t length = sizeof from;
-            const ssize_t n = ::recvfrom(fds[i].fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
+            const ssize_t n =
+                ::recvfrom(fds[i].fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
             if (n < 0) continue;
             std::vector<std::uint8_t> bytes(buffer.begin(), buffer.begin() + n);
             const std::uint16_t fromPort = ntohs(from.sin_port);
@@ -106,7 +108,8 @@ void RecordingRelay::run() {
                 m_client = fromPort;
                 record(fromPort, m_controllerPort, bytes);
                 if (isStartSampling(bytes)) {
-                    m_clientStreamPort = static_cast<std::uint16_t>(bytes[kStreamPortOffset] << 8 | bytes[kStreamPortOffset + 1]);
+                    m_clientStreamPort =
+                        static_cast<std::uint16_t>(bytes[kStreamPortOffset] << 8 | bytes[kStreamPortOffset + 1]);
                     bytes[kStreamPortOffset] = static_cast<std::uint8_t>(m_relayStreamPort >> 8);
                     bytes[kStreamPortOffset + 1] = static_cast<std::uint8_t>(m_relayStreamPort);
                 }

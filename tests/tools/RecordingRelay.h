@@ -41,7 +41,7 @@ private:
     std::uint16_t m_controllerPort = 0;
     std::uint16_t m_simulatorPort = 0;
     std::uint16_t m_relayStreamPort = 0;
-    std::uint16_t m_client = 0;          // tervanectl's port for answers (relay thread only)
+    std::uint16_t m_client = 0;           // tervanectl's port for answers (relay thread only)
     std::uint16_t m_clientStreamPort = 0; // the stream port tervanectl asked for (relay thread only)
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

@@ -25,8 +25,8 @@ TsharkResult runTshark(const std::string& pcap, const std::vector<std::string>& 
     TsharkResult result;
     testsupport::TempDir folder;
     const std::string errFile = folder.file("tshark.err");
-    std::vector<std::string> arguments = {"-X", std::string("lua_script:") + QVNET_DISSECTOR_PATH, "-r", pcap,
-                                          "-T", "json", "--no-duplicate-keys"};
+    std::vector<std::string> arguments = {
+        "-X", std::string("lua_script:") + QVNET_DISSECTOR_PATH, "-r", pcap, "-T", "json", "--no-duplicate-keys"};
     for (const std::string& p : preferences) {
         arguments.push_back("-o");
         arguments.push_back(p);
@@ -59,10 +59,8 @@ std::vector<nlohmann::json> valuesOf(const nlohmann::json& node, const std::stri
     if (node.is_object()) {
         for (const auto& [name, value] : node.items()) {
             if (name == key) {
-                if (value.is_array())
-                    out.insert(out.end(), value.begin(), value.end());
-                else
-                    out.push_back(value);
+                if (value.is_array()) out.insert(out.end(), value.begin(), value.end());
+                else out.push_back(value);
             }
             const std::vector<nlohmann::json> below = valuesOf(value, key);
             out.insert(out.end(), below.begin(), below.end());

@@ -14,8 +14,8 @@ std::string tsharkPath();
 
 struct TsharkResult {
     int exitStatus = -1;
-    std::string errors;         // stderr
-    nlohmann::json packets;     // one entry per frame, the "layers" object of each
+    std::string errors;     // stderr
+    nlohmann::json packets; // one entry per frame, the "layers" object of each
 };
 
 // Runs tshark -X lua_script:<dissector> -r pcap -T json with the given preferences

@@ -26,7 +26,7 @@ namespace {
 using nlohmann::json;
 using Bytes = std::vector<std::uint8_t>;
 
-#define SKIP_WITHOUT_TSHARK()                                                                      \
+#define SKIP_WITHOUT_TSHARK()                                                                                          \
     if (tsharkPath().empty()) GTEST_SKIP() << "tshark is not installed (scripts/setup installs it)"
 
 // The frames whose layers carry the protocol, in capture order.
@@ -63,13 +63,20 @@ TEST(WiresharkDissector, DecodesARealExchangeBetweenTervanectlAndTheSimulator) {
 
     testsupport::TempDir folder;
     const std::uint16_t streamPort = clitest::freeLoopbackPort();
-    const std::vector<std::string> common = {"--address", "127.0.0.1", "--port", std::to_string(relay.controllerPort()),
-                                             "--local-port", std::to_string(clitest::freeLoopbackPort()), "--ts-port",
-                                             std::to_string(streamPort), "--workdir", folder.path()};
+    const std::vector<std::string> common = {"--address",    "127.0.0.1",
+                                             "--port",       std::to_string(relay.controllerPort()),
+                                             "--local-port", std::to_string(clitest::freeLoopbackPort()),
+                                             "--ts-port",    std::to_string(streamPort),
+                                             "--workdir",    folder.path()};
     const std::vector<std::vector<std::string>> commands = {
-        {"query"}, {"input", "3"}, {"store-input"},
+        {"query"},
+        {"input", "3"},
+        {"store-input"},
         {"set", "--memory", "7", "rf=474.25", "constellation=256QAM", "symbolrate=6875", "inserter=on", "remover=on"},
-        {"program", "--memory", "7"}, {"read"}, {"sample"}, {"ts-off"}};
+        {"program", "--memory", "7"},
+        {"read"},
+        {"sample"},
+        {"ts-off"}};
     for (const auto& command : commands) {
         std::vector<std::string> arguments = common;
         arguments.insert(arguments.end(), command.begin(), command.end());
@@ -81,9 +88,9 @@ TEST(WiresharkDissector, DecodesARealExchangeBetweenTervanectlAndTheSimulator) {
     std::string error;
     ASSERT_TRUE(writePcap(folder.file("exchange.pcap"), captured, error)) << error;
 
-    const TsharkResult r = runTshark(folder.file("exchange.pcap"),
-                                     {"qvnet.controller_port:" + std::to_string(relay.controllerPort()),
-                                      "qvnet.stream_port:" + std::to_string(streamPort)});
+    const TsharkResult r =
+        runTshark(folder.file("exchange.pcap"), {"qvnet.controller_port:" + std::to_string(relay.controllerPort()),
+                                                 "qvnet.stream_port:" + std::to_string(streamPort)});
     expectNoDissectorTrouble(r);
     for (const char* fault : {"qvnet.malformed", "qvnet.wrong_head", "qvnet.wrong_size", "qvnet_ts.malformed",
                               "qvnet_ts.sequence_gap", "qvnet.no_request"})
@@ -182,11 +189,17 @@ TEST(WiresharkDissector, DecodesARealExchangeBetweenTervanectlAndTheSimulator) {
 TEST(WiresharkDissector, NamesEveryCommandAndMarksShortOrOddDatagramsWithoutFailing) {
     SKIP_WITHOUT_TSHARK();
     std::vector<CapturedDatagram> capture;
-    const auto toController = [&](Bytes bytes) { capture.push_back({0x7F000001, 40000, 0x7F000001, 56788, std::move(bytes), {}}); };
-    const auto toClient = [&](Bytes bytes) { capture.push_back({0x7F000001, 56788, 0x7F000001, 40000, std::move(bytes), {}}); };
+    const auto toController = [&](Bytes bytes) {
+        capture.push_back({0x7F000001, 40000, 0x7F000001, 56788, std::move(bytes), {}});
+    };
+    const auto toClient = [&](Bytes bytes) {
+        capture.push_back({0x7F000001, 56788, 0x7F000001, 40000, std::move(bytes), {}});
+    };
     // Each odd stream datagram comes on a flow of its own, so the counter checks see only theirs.
     std::uint16_t streamSource = 50000;
-    const auto toStream = [&](Bytes bytes) { capture.push_back({0x7F000001, streamSource, 0x7F000001, 56789, std::move(bytes), {}}); };
+    const auto toStream = [&](Bytes bytes) {
+        capture.push_back({0x7F000001, streamSource, 0x7F000001, 56789, std::move(bytes), {}});
+    };
     // The commands as the controller's table writes them.
     const Bytes image(1000, 0);
     for (const Bytes& d : {testsupport::queryRequest(), testsupport::resetRequest(), testsupport::selectStep1(8),
@@ -197,9 +210,9 @@ TEST(WiresharkDissector, NamesEveryCommandAndMarksShortOrOddDatagramsWithoutFail
     const std::size_t firstOdd = capture.size();
 
     const Bytes head = clitest::ascii("QV-Net");
-    toController({});                                          // empty, left to the UDP dissector
-    toController(clitest::ascii("QV-"));                       // shorter than the head
-    toController(clitest::concat({head, {0x11}}));             // ends inside the code bytes
+    toController({});                                         // empty, left to the UDP dissector
+    toController(clitest::ascii("QV-"));                      // shorter than the head
+    toController(clitest::concat({head, {0x11}}));            // ends inside the code bytes
     toController(clitest::concat({head, {0x55, 0x66, 'a'}})); // unknown code
     toController(testsupport::queryRequest());
     Bytes shortReply = clitest::concat({head, Bytes(14, 0)}); // 20 bytes: type and serial, no version
@@ -209,7 +222,7 @@ TEST(WiresharkDissector, NamesEveryCommandAndMarksShortOrOddDatagramsWithoutFail
     toController(testsupport::queryRequest());
     toClient(clitest::concat({clitest::ascii("QX-Net"), Bytes(19, 0)}));
     toController(testsupport::readDataRequest());
-    toClient(clitest::concat({head, Bytes(1025, 0)}));          // 1031 bytes
+    toClient(clitest::concat({head, Bytes(1025, 0)})); // 1031 bytes
     Bytes cutLoad = clitest::concat({testsupport::loadDataHead(2), image});
     cutLoad.resize(300);
     toController(cutLoad);
@@ -233,9 +246,9 @@ TEST(WiresharkDissector, NamesEveryCommandAndMarksShortOrOddDatagramsWithoutFail
     ASSERT_EQ(r.packets.size(), capture.size());
     const auto frame = [&](std::size_t i) { return r.packets.at(i); };
 
-    const std::vector<std::string> names = {"Query", "Reset", "Input selector, step 1", "Input selector, step 2",
-                                            "Store output selector", "TS off", "Read Data", "Load Data",
-                                            "Start sampling", "Stop sampling"};
+    const std::vector<std::string> names = {
+        "Query",     "Reset",     "Input selector, step 1", "Input selector, step 2", "Store output selector", "TS off",
+        "Read Data", "Load Data", "Start sampling",         "Stop sampling"};
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(firstOf(frame(i), "qvnet.command"), names[i]);
         EXPECT_FALSE(has(frame(i), "qvnet.malformed")) << names[i];
@@ -245,29 +258,29 @@ TEST(WiresharkDissector, NamesEveryCommandAndMarksShortOrOddDatagramsWithoutFail
     EXPECT_EQ(firstOf(frame(7), "qvnet.load.module"), "2");
 
     std::size_t i = firstOdd;
-    EXPECT_FALSE(frame(i++).contains("qvnet"));               // empty: Wireshark hands UDP no empty payload
-    EXPECT_TRUE(has(frame(i++), "qvnet.wrong_head"));         // "QV-"
-    EXPECT_TRUE(has(frame(i++), "qvnet.malformed"));          // code cut
+    EXPECT_FALSE(frame(i++).contains("qvnet"));       // empty: Wireshark hands UDP no empty payload
+    EXPECT_TRUE(has(frame(i++), "qvnet.wrong_head")); // "QV-"
+    EXPECT_TRUE(has(frame(i++), "qvnet.malformed"));  // code cut
     EXPECT_TRUE(has(frame(i), "qvnet.unknown_command"));
     EXPECT_EQ(firstOf(frame(i++), "qvnet.command"), "Unknown");
-    ++i;                                                      // Query
-    EXPECT_TRUE(has(frame(i), "qvnet.malformed"));            // 20-byte status reply
+    ++i;                                           // Query
+    EXPECT_TRUE(has(frame(i), "qvnet.malformed")); // 20-byte status reply
     EXPECT_EQ(firstOf(frame(i), "qvnet.status.type"), "324");
     EXPECT_FALSE(has(frame(i++), "qvnet.status.version"));
     ++i;
-    EXPECT_TRUE(has(frame(i++), "qvnet.wrong_head"));         // "QX-Net" status reply
-    ++i;                                                      // Read Data
-    EXPECT_TRUE(has(frame(i), "qvnet.wrong_size"));           // 1031-byte read-back
-    EXPECT_TRUE(has(frame(i++), "qvnet.malformed"));          // its fourth block is cut short
-    EXPECT_TRUE(has(frame(i), "qvnet.malformed"));            // Load Data cut to 300 bytes
+    EXPECT_TRUE(has(frame(i++), "qvnet.wrong_head")); // "QX-Net" status reply
+    ++i;                                              // Read Data
+    EXPECT_TRUE(has(frame(i), "qvnet.wrong_size"));   // 1031-byte read-back
+    EXPECT_TRUE(has(frame(i++), "qvnet.malformed"));  // its fourth block is cut short
+    EXPECT_TRUE(has(frame(i), "qvnet.malformed"));    // Load Data cut to 300 bytes
     EXPECT_EQ(firstOf(frame(i++), "qvnet.load.module"), "2");
-    EXPECT_TRUE(has(frame(i++), "qvnet_ts.malformed"));       // 10-byte stream datagram
-    EXPECT_TRUE(has(frame(i++), "qvnet_ts.malformed"));       // 1459 bytes
-    EXPECT_FALSE(has(frame(i++), "qvnet_ts.sequence_gap"));   // 254: the first of its flow
-    EXPECT_FALSE(has(frame(i++), "qvnet_ts.sequence_gap"));   // 255
-    EXPECT_FALSE(has(frame(i), "qvnet_ts.sequence_gap"));     // 0: wraps, nothing lost
+    EXPECT_TRUE(has(frame(i++), "qvnet_ts.malformed"));           // 10-byte stream datagram
+    EXPECT_TRUE(has(frame(i++), "qvnet_ts.malformed"));           // 1459 bytes
+    EXPECT_FALSE(has(frame(i++), "qvnet_ts.sequence_gap"));       // 254: the first of its flow
+    EXPECT_FALSE(has(frame(i++), "qvnet_ts.sequence_gap"));       // 255
+    EXPECT_FALSE(has(frame(i), "qvnet_ts.sequence_gap"));         // 0: wraps, nothing lost
     EXPECT_EQ(firstOf(frame(i++), "qvnet_ts.delta_us"), "20.48"); // 512 ticks across the wrap
-    EXPECT_TRUE(has(frame(i), "qvnet_ts.sequence_gap"));      // 3 after 0
+    EXPECT_TRUE(has(frame(i), "qvnet_ts.sequence_gap"));          // 3 after 0
     EXPECT_EQ(firstOf(frame(i), "qvnet_ts.lost"), "2");
     EXPECT_EQ(firstOf(frame(i), "qvnet_ts.timestamp"), "1024");
 }
@@ -277,10 +290,12 @@ TEST(WiresharkDissector, NamesEveryCommandAndMarksShortOrOddDatagramsWithoutFail
 TEST(WiresharkDissector, DecodesThePortsOfTheChannelFileNamedInThePreferences) {
     SKIP_WITHOUT_TSHARK();
     testsupport::TempDir folder;
-    testsupport::writeText(folder.file("QAM_ch.ini"), "[Table1]\nportCOM=1\n[communication]\nPortCOM = 40001\nportTS=40002\n");
-    const std::vector<CapturedDatagram> capture = {{0x7F000001, 30000, 0x7F000001, 40001, testsupport::queryRequest(), {}},
-                                                   {0x7F000001, 30001, 0x7F000001, 40002, Bytes(1460, 0), {}},
-                                                   {0x7F000001, 30000, 0x7F000001, 1, testsupport::queryRequest(), {}}};
+    testsupport::writeText(folder.file("QAM_ch.ini"),
+                           "[Table1]\nportCOM=1\n[communication]\nPortCOM = 40001\nportTS=40002\n");
+    const std::vector<CapturedDatagram> capture = {
+        {0x7F000001, 30000, 0x7F000001, 40001, testsupport::queryRequest(), {}},
+        {0x7F000001, 30001, 0x7F000001, 40002, Bytes(1460, 0), {}},
+        {0x7F000001, 30000, 0x7F000001, 1, testsupport::queryRequest(), {}}};
     std::string error;
     ASSERT_TRUE(writePcap(folder.file("ini.pcap"), capture, error)) << error;
     const TsharkResult r = runTshark(folder.file("ini.pcap"), {"qvnet.ini_file:" + folder.file("QAM_ch.ini")});

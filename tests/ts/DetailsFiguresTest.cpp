@@ -49,7 +49,8 @@ TEST(DetailsFigures, PidTableProgrammesAndServices) {
     const PidDetails* nulls = pidOf(d, 0x1FFF);
     ASSERT_TRUE(nulls);
     EXPECT_EQ(nulls->description, "Null packets");
-    EXPECT_NEAR(static_cast<double>(nulls->bitRate), 4e6 * static_cast<double>(nulls->packets) / static_cast<double>(d.packets), 1.0);
+    EXPECT_NEAR(static_cast<double>(nulls->bitRate),
+                4e6 * static_cast<double>(nulls->packets) / static_cast<double>(d.packets), 1.0);
     const PidDetails* video = pidOf(d, test::kTestVideoPid);
     ASSERT_TRUE(video);
     EXPECT_TRUE(video->carriesPcr);
@@ -157,7 +158,8 @@ TEST(DetailsFigures, HostileBytesGiveAReportAndNeverReadOutside) {
         packetised.insert(packetised.end(), pat.begin(), pat.end());
         for (std::size_t at = 0, cc = std::size_t(section) * 5; at < packetised.size(); at += 184, ++cc) {
             Bytes p = test::tsPacket(0, int(cc), at == 0);
-            std::copy_n(packetised.begin() + std::ptrdiff_t(at), std::min<std::size_t>(184, packetised.size() - at), p.begin() + 4);
+            std::copy_n(packetised.begin() + std::ptrdiff_t(at), std::min<std::size_t>(184, packetised.size() - at),
+                        p.begin() + 4);
             ts.insert(ts.end(), p.begin(), p.end());
         }
     }

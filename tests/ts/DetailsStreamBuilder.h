@@ -30,6 +30,8 @@ inline Bytes withCrc(Bytes section) {
     return section;
 }
 
+// The section bytes stay grouped as the standard lays them out.
+// clang-format off
 inline Bytes patSection(int tsId, const std::vector<std::pair<int, int>>& programs) {
     const int length = 5 + 4 * int(programs.size()) + 4;
     Bytes s = {0x00, std::uint8_t(0xB0 | (length >> 8)), std::uint8_t(length), std::uint8_t(tsId >> 8), std::uint8_t(tsId),
@@ -62,6 +64,7 @@ inline Bytes sdtSection(int tsId, int serviceId, const Bytes& provider, const By
     s.insert(s.end(), descriptor.begin(), descriptor.end());
     return withCrc(s);
 }
+// clang-format on
 
 // A 188-byte packet header; the body is 0xFF.
 inline Bytes tsPacket(int pid, int continuity, bool payloadStart = false) {
@@ -101,10 +104,10 @@ struct StreamPlan {
     double seconds = 1.0;
     double tableEvery = 0.1; // PAT, PMT and SDT
     double pcrEvery = 0.03;
-    double pcrPpm = 0;       // the PCR clock runs this much fast
-    double pcrJitterUs = 0;  // every other PCR this much late
+    double pcrPpm = 0;      // the PCR clock runs this much fast
+    double pcrJitterUs = 0; // every other PCR this much late
     bool audio = true;
-    double pcrJumpAt = -1;   // PCRs from this time on jump by pcrJumpSeconds
+    double pcrJumpAt = -1; // PCRs from this time on jump by pcrJumpSeconds
     double pcrJumpSeconds = 0;
     bool pcrJumpFlagged = false; // the first jumped PCR carries the discontinuity indicator
     // Called for every packet once built: packet index, its time in seconds, its bytes.
@@ -165,7 +168,8 @@ inline Bytes toDatagrams(const Bytes& ts, double bitRate) {
     const double ticksPerDatagram = 1428.0 * 8.0 / bitRate * 25e6;
     std::uint8_t sequence = 0;
     for (std::size_t at = 0, k = 0; at < ts.size(); at += 1428, ++k) {
-        for (std::size_t i = 0; i < 1428; ++i) out.push_back(at + i < ts.size() ? ts[at + i] : filler[(at + i - ts.size()) % 188]);
+        for (std::size_t i = 0; i < 1428; ++i)
+            out.push_back(at + i < ts.size() ? ts[at + i] : filler[(at + i - ts.size()) % 188]);
         Bytes trailer(32, 0);
         const auto stamp = std::uint32_t(std::llround(double(k) * ticksPerDatagram) + 5000);
         for (int b = 0; b < 4; ++b) trailer[std::size_t(1 + b)] = std::uint8_t(stamp >> (8 * b));
@@ -188,7 +192,9 @@ inline Analysed analyseDatagrams(const Bytes& received) {
     return a;
 }
 
-inline Analysed analyse(const StreamPlan& plan) { return analyseDatagrams(toDatagrams(buildStream(plan), plan.bitRate)); }
+inline Analysed analyse(const StreamPlan& plan) {
+    return analyseDatagrams(toDatagrams(buildStream(plan), plan.bitRate));
+}
 
 inline const HealthIndicator& indicatorOf(const StreamDetails& d, const std::string& id) {
     for (const HealthIndicator& h : d.health)

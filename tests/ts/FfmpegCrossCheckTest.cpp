@@ -74,7 +74,14 @@ TEST_P(FfmpegCrossCheck, ProgrammesPidsStreamTypesAndServicesAgreeWithFfprobe) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, FfmpegCrossCheck,
-    ::testing::Values(Expected{"ffmpeg-mpeg2-mp2.ts", 0x0123, 7, 0x200, 0x300, {{0x02, 0x300}, {0x03, 0x301}}, "Tervane Tests", "Probe One"},
+    ::testing::Values(Expected{"ffmpeg-mpeg2-mp2.ts",
+                               0x0123,
+                               7,
+                               0x200,
+                               0x300,
+                               {{0x02, 0x300}, {0x03, 0x301}},
+                               "Tervane Tests",
+                               "Probe One"},
                       Expected{"ffmpeg-h264.ts", 5, 42, 0x1000, 0x100, {{0x1B, 0x100}}, "FFmpeg", "Zwei"}));
 
 } // namespace

@@ -104,15 +104,16 @@ TEST(Tables, PmtAndSdtAreReadFromHandBuiltSections) {
 }
 
 TEST(DvbText, DecodesTheTablesInUseAndNothingIsGuessed) {
-    EXPECT_EQ(text({'A', 0x86, 'B', 0x87, 0x8A, 'C'}), "AB C");          // controls
-    EXPECT_EQ(text({0x01, 0xB0, 0xE1}), "\xD0\x90\xD1\x81");            // 8859-5 Cyrillic
-    EXPECT_EQ(text({0x05, 0xDD}), "\xC4\xB0");                           // 8859-9 dotted I
-    EXPECT_EQ(text({0x10, 0x00, 0x01, 0xE9}), "\xC3\xA9");               // 8859-1
-    EXPECT_EQ(text({0x11, 0x04, 0x10, 0x00, 0x41}), "\xD0\x90" "A");     // UCS-2
-    EXPECT_EQ(text({0x15, 0xC3, 0xA9, 0xC3}), "\xC3\xA9\xEF\xBF\xBD");   // declared UTF-8, cut short
+    EXPECT_EQ(text({'A', 0x86, 'B', 0x87, 0x8A, 'C'}), "AB C"); // controls
+    EXPECT_EQ(text({0x01, 0xB0, 0xE1}), "\xD0\x90\xD1\x81");    // 8859-5 Cyrillic
+    EXPECT_EQ(text({0x05, 0xDD}), "\xC4\xB0");                  // 8859-9 dotted I
+    EXPECT_EQ(text({0x10, 0x00, 0x01, 0xE9}), "\xC3\xA9");      // 8859-1
+    EXPECT_EQ(text({0x11, 0x04, 0x10, 0x00, 0x41}), "\xD0\x90"
+                                                    "A");              // UCS-2
+    EXPECT_EQ(text({0x15, 0xC3, 0xA9, 0xC3}), "\xC3\xA9\xEF\xBF\xBD"); // declared UTF-8, cut short
     // UTF-8 bytes without the table byte are read in the default table, not as UTF-8.
     EXPECT_NE(text({0xC3, 0xA9}), "\xC3\xA9");
-    EXPECT_EQ(text({0x13, 'x'}), "\xEF\xBF\xBD");                        // a table not in use here
+    EXPECT_EQ(text({0x13, 'x'}), "\xEF\xBF\xBD"); // a table not in use here
     EXPECT_EQ(text({0x10, 0x00}), "\xEF\xBF\xBD");
     EXPECT_EQ(text({}), "");
 }

@@ -34,7 +34,8 @@ std::size_t firstDifference(const ReportTable& a, const ReportTable& b) {
 
 Bytes patAndNullSample(int tsId) {
     Bytes ts;
-    for (int j = 0; j < 400; ++j) append(ts, j % 50 == 0 ? patPacket(tsId) : j % 3 == 0 ? nullPacket() : packet(0x100, false));
+    for (int j = 0; j < 400; ++j)
+        append(ts, j % 50 == 0 ? patPacket(tsId) : j % 3 == 0 ? nullPacket() : packet(0x100, false));
     return datagrams(ts);
 }
 
@@ -42,8 +43,8 @@ TEST(ReportTable, AnAnalysisLeavesEveryRecordAsInAFreshTable) {
     ReportTable used;
     analyzeSample(patAndNullSample(7), used, kWhen);
     // Records the analysis never writes, at both ends, between its own and past the end.
-    for (std::size_t i : {std::size_t(0), std::size_t(4711), std::size_t(8208), std::size_t(8226),
-                          std::size_t(22999), std::size_t(50'000)})
+    for (std::size_t i : {std::size_t(0), std::size_t(4711), std::size_t(8208), std::size_t(8226), std::size_t(22999),
+                          std::size_t(50'000)})
         scribble(used[i], 5);
     ASSERT_EQ(used[kReportRecordCount - 1].name.view(), "XYZ"); // 50,000 went to the last record
 

@@ -16,7 +16,7 @@ TEST(SampleAnalysis, ReportOfA188StreamWithPatAndNullPackets) {
     // 760 packets, 100 datagrams: the stream holds 142,800 bytes, 759 whole packets.
     Bytes ts;
     for (int j = 0; j < 760; ++j) {
-        if (j == 1) append(ts, packet(0, false, 0x11));        // PAT continuation, no start
+        if (j == 1) append(ts, packet(0, false, 0x11)); // PAT continuation, no start
         else if (j == 3) append(ts, patPacket(0x1234));
         else if (j == 500) append(ts, patPacket(0x0BAD));
         else if (j == 7) {
@@ -30,11 +30,12 @@ TEST(SampleAnalysis, ReportOfA188StreamWithPatAndNullPackets) {
     ReportTable table;
     const SampleAnalysis a = analyzeSample(datagrams(ts), table, kWhen);
 
-    const std::vector<std::string> expected{
-        " Sample Size \t142800 Byte",   " Sample Time \t28 ms",     " Sample Date: \t01/02/2024",
-        " Sample Time: \t12:00:00",     " Packet Format \t188 Byte/P", " Data Rate \t40000000 Bit/s",
-        " Number of Packets\t759",     " Number of PATs \t3",       " TS Identifier \t4660",
-        " ",                            " Null Packets \t76 pcs",    " Free Space \t10 %"};
+    const std::vector<std::string> expected{" Sample Size \t142800 Byte",  " Sample Time \t28 ms",
+                                            " Sample Date: \t01/02/2024",  " Sample Time: \t12:00:00",
+                                            " Packet Format \t188 Byte/P", " Data Rate \t40000000 Bit/s",
+                                            " Number of Packets\t759",     " Number of PATs \t3",
+                                            " TS Identifier \t4660",       " ",
+                                            " Null Packets \t76 pcs",      " Free Space \t10 %"};
     EXPECT_EQ(a.reportLines, expected);
     EXPECT_EQ(a.sampleDateText, "Sample Date: \t01/02/2024 12:00:00");
     EXPECT_EQ(a.packetFormatText, "Packet Format \t188 Byte/Packet");
@@ -105,9 +106,9 @@ TEST(SampleAnalysis, ShortSampleReportsZerosWithoutFreeSpace) {
     ReportTable table;
     const SampleAnalysis a = analyzeSample(Bytes(1459, 0x47), table, kWhen);
     const std::vector<std::string> expected{
-        " Sample Size \t0 Byte",     " Sample Time \t0 ms",       " Sample Date: \t01/02/2024",
-        " Sample Time: \t12:00:00",  " Packet Format \t0 Byte/P", " Data Rate \t0 Bit/s",
-        " Number of Packets\t0",     " PAT \t\tNot found !",      " Null Packets \t0 pcs"};
+        " Sample Size \t0 Byte",    " Sample Time \t0 ms",       " Sample Date: \t01/02/2024",
+        " Sample Time: \t12:00:00", " Packet Format \t0 Byte/P", " Data Rate \t0 Bit/s",
+        " Number of Packets\t0",    " PAT \t\tNot found !",      " Null Packets \t0 pcs"};
     EXPECT_EQ(a.reportLines, expected);
     EXPECT_EQ(table[8205].label.view(), "Sample is ve");
     EXPECT_EQ(table[8204].values[2], 1459);
@@ -142,8 +143,9 @@ TEST(SampleAnalysis, NullPacketDumpsPastTheirOwnPacketsShowTheEarlierPid) {
     analyzeSample(datagrams(ts), table, kWhen);
     ASSERT_EQ(table[kNullRecord].values[3], 172);
     ASSERT_EQ(table[kNullRecord + 1].values[3], 171); // the start is packet 171, counted from 1
-    const auto dump = [&](std::size_t k) { return Bytes(table[kNullRecord + k].packetDump.view().begin(),
-                                                        table[kNullRecord + k].packetDump.view().end()); };
+    const auto dump = [&](std::size_t k) {
+        return Bytes(table[kNullRecord + k].packetDump.view().begin(), table[kNullRecord + k].packetDump.view().end());
+    };
     EXPECT_EQ(dump(0), packet(0x1FFF, true));
     EXPECT_EQ(dump(1), nullPacket());
     for (std::size_t k = 2; k < 6; ++k) EXPECT_EQ(dump(k), packet(0, false, std::uint8_t(170 + k))) << k;

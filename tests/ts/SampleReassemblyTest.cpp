@@ -44,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"EqualRunsKeepTheEarlier", join(range(0, 49), range(51, 100)), 0, 50},
                       RunCase{"LongerFirstRun", join(range(10, 40), range(60, 62)), 0, 31},
                       RunCase{"CounterWrapIsNoGap", range(250, 265), 0, 16},
-                      RunCase{"RepeatedCounterIsAGap", {5, 6, 6, 7, 8}, 2, 3},
-                      RunCase{"SingleDatagram", {77}, 0, 1},
+                      RunCase{"RepeatedCounterIsAGap", {5, 6, 6, 7, 8}, 2, 3}, RunCase{"SingleDatagram", {77}, 0, 1},
                       RunCase{"EveryDatagramAlone", {0, 2, 4, 6}, 0, 1}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
@@ -61,7 +60,7 @@ TEST(SampleReassembly, KeepsPayloadsAndTrailersOfTheLongestRunOnly) {
     ASSERT_EQ(s.tsBytes, 3u * 1428);
     EXPECT_EQ(Bytes(s.stream.begin(), s.stream.begin() + 3 * 1428), Bytes(ts.begin() + 2 * 1428, ts.end()));
     ASSERT_EQ(s.trailers.size(), 3u * 32);
-    EXPECT_EQ(s.trailers[7], 9);  // counter of original datagram 2
+    EXPECT_EQ(s.trailers[7], 9); // counter of original datagram 2
     EXPECT_EQ(s.trailers[32 + 7], 10);
     // Behind the stream: the received bytes left there, then zeros.
     EXPECT_EQ(s.stream.size(), 3u * 1428 + kReadTail);

@@ -26,8 +26,9 @@ inline Bytes nullPacket() { return packet(0x1FFF, false); }
 // one program. tableId lets a test build a PID-0 start of another table.
 inline Bytes patPacket(int tsId, std::uint8_t tableId = 0x00) {
     Bytes p = packet(0, true);
-    const std::uint8_t section[] = {0x00, tableId, 0xB0, 0x0D, std::uint8_t(tsId >> 8), std::uint8_t(tsId),
-                                    0xC1, 0x00, 0x00, 0x00, 0x01, 0xE1, 0x00};
+    const std::uint8_t section[] = {
+        0x00, tableId, 0xB0, 0x0D, std::uint8_t(tsId >> 8), std::uint8_t(tsId), 0xC1, 0x00, 0x00,
+        0x00, 0x01,    0xE1, 0x00};
     for (std::size_t i = 0; i < sizeof section; ++i) p[4 + i] = section[i];
     return p;
 }

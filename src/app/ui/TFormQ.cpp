@@ -35,8 +35,8 @@
 
 namespace tervane::app {
 
-TFormQ::TFormQ(const Forms& windows) : m_windows(windows), m_state(std::make_unique<WindowState>()),
-      m_prompts(std::make_unique<WindowPrompts>()) {
+TFormQ::TFormQ(const Forms& windows)
+    : m_windows(windows), m_state(std::make_unique<WindowState>()), m_prompts(std::make_unique<WindowPrompts>()) {
     setObjectName("FormQ");
     setWindowTitle(QStringLiteral("Kestrune  QS-310  QAM Modulator Control  V 1.03"));
     m_prompts->askSaveOnClose = [this] {
@@ -96,7 +96,11 @@ void TFormQ::createMenus() {
     TSAnalyzer1->setObjectName("TSAnalyzer1");
     IPReceiverSenderSettings1 = menuBar()->addMenu(QStringLiteral("IP Receiver/Sender Settings     "));
     IPReceiverSenderSettings1->setObjectName("IPReceiverSenderSettings1");
-    const struct { QMenu* menu; const char* caption; const char* name; } programs[] = {
+    const struct {
+        QMenu* menu;
+        const char* caption;
+        const char* name;
+    } programs[] = {
         {TSAnalyzer1, "QS-881B TS Analyzer", "QS881BTSAnalyzer1"},
         {TSAnalyzer1, "VLC Media Player", "VLCMediaPlayer1"},
         {TSAnalyzer1, "TS Reader Lite", "TSReaderLite1"},
@@ -189,9 +193,9 @@ void TFormQ::connectHandlers() {
     connect(Button6, &QPushButton::clicked, this, &TFormQ::Button6Click);
 
     // Typed editors report their keys, and the list combos their drop-downs, through eventFilter.
-    for (QObject* o : {static_cast<QObject*>(ComboBox1), static_cast<QObject*>(ComboBox4),
-                       static_cast<QObject*>(ComboBox5), static_cast<QObject*>(Edit1), static_cast<QObject*>(Edit2),
-                       static_cast<QObject*>(Edit3)})
+    for (QObject* o :
+         {static_cast<QObject*>(ComboBox1), static_cast<QObject*>(ComboBox4), static_cast<QObject*>(ComboBox5),
+          static_cast<QObject*>(Edit1), static_cast<QObject*>(Edit2), static_cast<QObject*>(Edit3)})
         o->installEventFilter(this);
     Image1->installEventFilter(this);
     Panel7->installEventFilter(this);

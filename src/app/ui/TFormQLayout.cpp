@@ -67,7 +67,8 @@ QFrame* led(QWidget* parent, const char* name, int left, int top, std::uint32_t 
     return p;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height = 16) {
+QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+              int height = 16) {
     auto* l = make<QLabel>(parent, name, left, top, width, height);
     l->setText(caption);
     return l;
@@ -218,12 +219,12 @@ void TFormQ::createPanelTransportStream() {
 void TFormQ::createPanelModulator() {
     QWidget* client = centralWidget();
     Panel3 = panel(client, "Panel3", 198, 0, 198, 353, colour::kPanel);
-    const char* captions[] = {"Constellation", "Roll-off", "Symbol Rate", "IF Frequency", "Spectrum",
-                              "FEC Mode", "Interleaving", "Deburst FIFO"};
-    const char* names[] = {"ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5", "ComboBox6",
-                           "ComboBox7", "ComboBox8", "ComboBox9"};
-    QComboBox** combos[] = {&ComboBox2, &ComboBox3, &ComboBox4, &ComboBox5, &ComboBox6,
-                            &ComboBox7, &ComboBox8, &ComboBox9};
+    const char* captions[] = {"Constellation", "Roll-off", "Symbol Rate",  "IF Frequency",
+                              "Spectrum",      "FEC Mode", "Interleaving", "Deburst FIFO"};
+    const char* names[] = {"ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5",
+                           "ComboBox6", "ComboBox7", "ComboBox8", "ComboBox9"};
+    QComboBox** combos[] = {&ComboBox2, &ComboBox3, &ComboBox4, &ComboBox5,
+                            &ComboBox6, &ComboBox7, &ComboBox8, &ComboBox9};
     for (int i = 0; i < 8; ++i) {
         const int top = 6 + i * 43;
         parameterCaptions[static_cast<std::size_t>(i)] =
@@ -292,7 +293,8 @@ void TFormQ::createPanelRfConverter() {
     Label36->setWordWrap(true);
     ComboBox10 = combo(Panel10, "ComboBox10", 8, 260, 182);
     for (const device::ModulatorType& m : device::modulatorTypes())
-        ComboBox10->addItem(QStringLiteral("  ") + QString::fromLatin1(m.model.data(), static_cast<int>(m.model.size())));
+        ComboBox10->addItem(QStringLiteral("  ") +
+                            QString::fromLatin1(m.model.data(), static_cast<int>(m.model.size())));
     ComboBox10->setCurrentIndex(-1);
     state().typeRow = kNoTypeRow;
     Label45 = label(Panel10, "Label45", "Frequency Band:", 8, 288, 182);
@@ -401,9 +403,16 @@ void TFormQ::createStatusAndPicture() {
 }
 
 void TFormQ::createTimers() {
-    const struct { QTimer** timer; const char* name; int intervalMs; bool singleShot; } timers[] = {
-        {&Timer1, "Timer1", 300, true}, {&Timer2, "Timer2", 1000, false}, {&Timer3, "Timer3", 1000, true},
-        {&Timer4, "Timer4", 300, true}, {&Timer5, "Timer5", 400, true}};
+    const struct {
+        QTimer** timer;
+        const char* name;
+        int intervalMs;
+        bool singleShot;
+    } timers[] = {{&Timer1, "Timer1", 300, true},
+                  {&Timer2, "Timer2", 1000, false},
+                  {&Timer3, "Timer3", 1000, true},
+                  {&Timer4, "Timer4", 300, true},
+                  {&Timer5, "Timer5", 400, true}};
     for (const auto& t : timers) {
         *t.timer = new QTimer(this);
         (*t.timer)->setObjectName(t.name);

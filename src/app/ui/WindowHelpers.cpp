@@ -26,9 +26,7 @@ void setColor(QWidget* widget, std::uint32_t bgr) {
     widget->setProperty("colorBgr", QVariant::fromValue<qint64>(bgr));
 }
 
-void selectRowOrNone(QComboBox* combo, int row) {
-    combo->setCurrentIndex(row >= 0 && row < combo->count() ? row : -1);
-}
+void selectRowOrNone(QComboBox* combo, int row) { combo->setCurrentIndex(row >= 0 && row < combo->count() ? row : -1); }
 
 void setEditTextMakingEditable(QComboBox* combo, const QString& text) {
     if (!combo->isEditable()) combo->setEditable(true);
@@ -68,7 +66,8 @@ std::int64_t barColorOf(const QProgressBar* gauge) {
 }
 
 void showModulatorCount(QLabel* caption, bool quad) {
-    caption->setText(quad ? QStringLiteral("Type of QAM Modulator:  Quad") : QStringLiteral("Type of QAM Modulator:  Single"));
+    caption->setText(quad ? QStringLiteral("Type of QAM Modulator:  Quad")
+                          : QStringLiteral("Type of QAM Modulator:  Single"));
     setColor(caption, quad ? colour::kQuadCaption : colour::kPanel);
 }
 
@@ -106,7 +105,8 @@ QString longTimeText(const QTime& time) {
     const QLocale locale = QLocale::system();
     QString format = locale.timeFormat(QLocale::LongFormat);
     // The zone ("t", "tt", ...) outside quoted literals, with the blanks around it.
-    if (!format.contains(QLatin1Char('\''))) format = format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*"))).trimmed();
+    if (!format.contains(QLatin1Char('\'')))
+        format = format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*"))).trimmed();
     return locale.toString(time, format);
 }
 

@@ -20,7 +20,8 @@ namespace tervane::app {
 
 // 0xBBGGRR (blue in the high byte) to a QColor.
 inline QColor colorFromBgr(std::uint32_t bgr) {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
 }
 
 // Fills the widget's background with a 0xBBGGRR colour and remembers the value.

@@ -39,15 +39,15 @@ void openHelp(QLabel& status, const std::string& workingFolder, HelpDocument doc
 
 } // namespace
 
-MenusController::MenusController(const MenuControls& controls, const app::WindowState& state,
-                                 const app::Forms& windows)
+MenusController::MenusController(const MenuControls& controls, const app::WindowState& state, const app::Forms& windows)
     : m_controls(controls), m_state(state), m_windows(windows) {}
 
 void MenusController::programItemClicked(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= kProgramCount) return;
     const ExternalProgram& program = externalPrograms()[static_cast<std::size_t>(index)];
     Shell& launcher = shell();
-    const LaunchEnvironment environment = launcher.launchEnvironment ? launcher.launchEnvironment() : LaunchEnvironment{};
+    const LaunchEnvironment environment =
+        launcher.launchEnvironment ? launcher.launchEnvironment() : LaunchEnvironment{};
     bool started = false;
     if (const auto plan = planLaunch(program, environment); plan && launcher.startDetached) {
         QStringList arguments;
@@ -68,11 +68,13 @@ void MenusController::Magyar1Click() {
 }
 
 void MenusController::QAMModulatorHelp1Click() {
-    openHelp(m_controls.Label41, m_state.workingFolder, HelpDocument::QamModulatorHelp, m_controls.English1.isChecked());
+    openHelp(m_controls.Label41, m_state.workingFolder, HelpDocument::QamModulatorHelp,
+             m_controls.English1.isChecked());
 }
 
 void MenusController::TransportStreamManagingoverIP1Click() {
-    openHelp(m_controls.Label41, m_state.workingFolder, HelpDocument::TransportStreamOverIp, m_controls.English1.isChecked());
+    openHelp(m_controls.Label41, m_state.workingFolder, HelpDocument::TransportStreamOverIp,
+             m_controls.English1.isChecked());
 }
 
 void MenusController::webSiteClick() {

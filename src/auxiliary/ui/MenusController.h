@@ -14,10 +14,10 @@ struct WindowState;
 namespace tervane::auxiliary::ui {
 
 struct MenuControls {
-    QWidget& window;    // the main window: disabled while the about box shows
-    QLabel& Label41;    // status line: started, not started, help not found
-    QAction& English1;  // help language "English"
-    QAction& Magyar1;   // help language "Magyar"
+    QWidget& window;   // the main window: disabled while the about box shows
+    QLabel& Label41;   // status line: started, not started, help not found
+    QAction& English1; // help language "English"
+    QAction& Magyar1;  // help language "Magyar"
 };
 
 class MenusController {

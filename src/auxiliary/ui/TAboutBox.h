@@ -18,11 +18,11 @@ public:
     // The main window is enabled again whenever the box goes, and owns the factory mode.
     explicit TAboutBox(app::TFormQ& formQ);
 
-    QLabel* ProductName = nullptr;   // "Product Name :      Kestrune"
-    QLabel* Version = nullptr;       // "Version Number :    V 1.03"; a click toggles factory mode
-    QLabel* Label4 = nullptr;        // "QAM Modulator:"
-    QLabel* Label5 = nullptr;        // "QV-Net Controller: " and the controller version
-    QLabel* Label6 = nullptr;        // "Type:                      QS-310"
+    QLabel* ProductName = nullptr; // "Product Name :      Kestrune"
+    QLabel* Version = nullptr;     // "Version Number :    V 1.03"; a click toggles factory mode
+    QLabel* Label4 = nullptr;      // "QAM Modulator:"
+    QLabel* Label5 = nullptr;      // "QV-Net Controller: " and the controller version
+    QLabel* Label6 = nullptr;      // "Type:                      QS-310"
     QPushButton* OKButton = nullptr;
 
     void OKButtonClick();

@@ -148,7 +148,8 @@ void TFormCal::createControls() {
     Memo1->setGeometry(346, 8, 326, 254);
     for (const char* line : kInstructions) app::memoAdd(Memo1, QString::fromLatin1(line));
 
-    warningLabel = label(this, "Label1", "Do not forget to load the calibration data to the QAM Modulator !", 8, 416, 664);
+    warningLabel =
+        label(this, "Label1", "Do not forget to load the calibration data to the QAM Modulator !", 8, 416, 664);
     warningLabel->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
 
     Panel7 = label(this, "Panel7", "  Current Directory: ", 8, 440, 440);
@@ -195,7 +196,8 @@ void TFormCal::VoltageCalibration_toloka() {
 void TFormCal::RFLevelCalibration_gomb() {
     app::WindowState& state = m_formQ.state();
     const int module = std::clamp(state.currentModule, 1, 4);
-    const std::size_t offset = static_cast<std::size_t>(module - 1) * config::kModuleBlockSize + config::block::kMeasuredRfLevel;
+    const std::size_t offset =
+        static_cast<std::size_t>(module - 1) * config::kModuleBlockSize + config::block::kMeasuredRfLevel;
     state.rfLevelCalibration = rfLevelCalibrationFromCode(state.lastReadback[offset]);
     markChangedIfVisible();
 }

@@ -32,10 +32,10 @@ public:
     // Keeps its values in the main window's state and reports back to that window.
     explicit TFormCal(app::TFormQ& formQ);
 
-    QScrollBar* ScrollBar1 = nullptr;   // oscillator correction, ppm, -100..+100
-    QScrollBar* ScrollBar3 = nullptr;   // voltage reference, mV, 3427..4189
-    QPushButton* Button2 = nullptr;     // "RF Level Calibration"
-    QGroupBox* RadioGroup1 = nullptr;   // output option
+    QScrollBar* ScrollBar1 = nullptr; // oscillator correction, ppm, -100..+100
+    QScrollBar* ScrollBar3 = nullptr; // voltage reference, mV, 3427..4189
+    QPushButton* Button2 = nullptr;   // "RF Level Calibration"
+    QGroupBox* RadioGroup1 = nullptr; // output option
     QRadioButton* optionButtons[5] = {};
     QComboBox* ComboBox1 = nullptr;     // calibration device type, 0..13 (-1 none)
     QLabel* Label5 = nullptr;           // oscillator correction

@@ -110,10 +110,8 @@ void ReadbackController::DecodeReadback() {
         // Repeated reading would open another copy of the message every period behind it.
         if (stopRepeatedReading) stopRepeatedReading();
         const QPoint at = m_c.window.pos() + kModuleMissingOffset;
-        if (m_prompts.showModuleMissing)
-            m_prompts.showModuleMissing(qs(r.moduleMissingMessage), at);
-        else
-            showModuleMissingDialog(m_c.window, qs(r.moduleMissingMessage), at);
+        if (m_prompts.showModuleMissing) m_prompts.showModuleMissing(qs(r.moduleMissingMessage), at);
+        else showModuleMissingDialog(m_c.window, qs(r.moduleMissingMessage), at);
         return; // the only answer is Yes, and any other way out stops as well
     }
 
@@ -148,10 +146,8 @@ void ReadbackController::DecodeReadback() {
     }
     m_c.Label30.setText(qs(r.rfLevelText));
     app::setBarColor(&m_c.Gauge1, colour::rfLevelBarColour(r.rfLevelBar));
-    if (r.rfLevelBarAtMinimum)
-        app::setGaugeToMinimum(&m_c.Gauge1);
-    else
-        app::setGaugeProgress(&m_c.Gauge1, r.rfLevelBarValue);
+    if (r.rfLevelBarAtMinimum) app::setGaugeToMinimum(&m_c.Gauge1);
+    else app::setGaugeProgress(&m_c.Gauge1, r.rfLevelBarValue);
     m_c.rfOutputGroup.setDown(r.rfOutputOn ? &m_c.SpeedButton12 : &m_c.SpeedButton20);
 
     selectRowOrNone(&m_c.ComboBox2, r.constellationRow); // step 10

@@ -74,10 +74,8 @@ std::int64_t DeviceSession::answerLength(Server which) const {
 
 bool DeviceSession::send(Server which, const Datagram& datagram, const std::string& address, std::uint16_t port) {
     // A length of 0 when the wait ends means that nothing came.
-    if (which == Server::Sampling)
-        m_samplingAnswerLength = 0;
-    else
-        m_reply.clearLength();
+    if (which == Server::Sampling) m_samplingAnswerLength = 0;
+    else m_reply.clearLength();
     m_localSendFailure.clear();
     QHostAddress destination;
     if (!destination.setAddress(QString::fromStdString(address)) ||

@@ -95,9 +95,9 @@ FindDevicesWindow::FindDevicesWindow(app::TFormQ& form, QWidget* parent) : QDial
 
     FindTable = new QTableWidget(0, ColumnCount, this);
     FindTable->setObjectName("FindTable");
-    FindTable->setHorizontalHeaderLabels({QStringLiteral("Address"), QStringLiteral("Type"), QStringLiteral("Model"),
-                                          QStringLiteral("Description"), QStringLiteral("Serial"),
-                                          QStringLiteral("Controller"), QStringLiteral("Input"), QStringLiteral("Note")});
+    FindTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Address"), QStringLiteral("Type"), QStringLiteral("Model"), QStringLiteral("Description"),
+         QStringLiteral("Serial"), QStringLiteral("Controller"), QStringLiteral("Input"), QStringLiteral("Note")});
     FindTable->verticalHeader()->hide();
     FindTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FindTable->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -208,16 +208,18 @@ void FindDevicesWindow::finish(const QString& how) {
     FindStart->setEnabled(true);
     FindStop->setEnabled(false);
 
-    QString message = m_devices.empty()
-        ? QStringLiteral("%1: no controller answered from %2: check the prefix, the controller port (%3) and the cable.")
-              .arg(how, sweptText(sweep.range()))
-              .arg(m_port)
-        : QStringLiteral("%1: %2 of %3 addresses answered (%4, port %5).")
-              .arg(how)
-              .arg(m_devices.size())
-              .arg(sweep.asked())
-              .arg(sweptText(sweep.range()))
-              .arg(m_port);
+    QString message =
+        m_devices.empty()
+            ? QStringLiteral(
+                  "%1: no controller answered from %2: check the prefix, the controller port (%3) and the cable.")
+                  .arg(how, sweptText(sweep.range()))
+                  .arg(m_port)
+            : QStringLiteral("%1: %2 of %3 addresses answered (%4, port %5).")
+                  .arg(how)
+                  .arg(m_devices.size())
+                  .arg(sweep.asked())
+                  .arg(sweptText(sweep.range()))
+                  .arg(m_port);
     if (sweep.sendFailures() > 0)
         message += QStringLiteral(" %1 Queries could not be sent, the first to %2.")
                        .arg(sweep.sendFailures())

@@ -46,10 +46,8 @@ QString linkText(std::string_view text) {
 }
 
 void setTypeComboText(QComboBox& combo, const QString& text) {
-    if (combo.isEditable())
-        combo.setEditText(text);
-    else
-        combo.setCurrentText(text);
+    if (combo.isEditable()) combo.setEditText(text);
+    else combo.setCurrentText(text);
 }
 
 // Only while the windows are created or destroyed is there no session: nothing can be sent
@@ -367,10 +365,8 @@ void LinkController::T4_olvasasiCiklus_kezelo() {
     }
     if (onReadingJudged) onReadingJudged(static_cast<std::int64_t>(outcome.answerSize));
     const QString status = linkText(outcome.statusText);
-    if (outcome.verdict == Verdict::NoAnswer)
-        m_c.Label41.setText(noAnswerText(status));
-    else if (!status.isEmpty())
-        m_c.Label41.setText(status);
+    if (outcome.verdict == Verdict::NoAnswer) m_c.Label41.setText(noAnswerText(status));
+    else if (!status.isEmpty()) m_c.Label41.setText(status);
     if (!outcome.logLine.empty()) memoAdd(&m_c.Memo1, linkText(outcome.logLine));
     if (outcome.verdict == Verdict::Readback && onReadbackArrived) onReadbackArrived();
     if (outcome.verdict == Verdict::Programmed && m_verification.startAfterAcknowledgement()) {

@@ -56,11 +56,17 @@ void VerifiedProgramming::finish(const ExchangeOutcome& outcome) {
     }
     const auto bytes = socketModule->replyBuffer.bytes();
     const std::size_t start = kAnswerHeadSize + static_cast<std::size_t>(m_module - 1) * config::kModuleBlockSize;
-    const auto device = bytes.subspan(std::min(start, bytes.size()), std::min(config::kModuleBlockSize, bytes.size() - std::min(start, bytes.size())));
+    const auto device = bytes.subspan(std::min(start, bytes.size()),
+                                      std::min(config::kModuleBlockSize, bytes.size() - std::min(start, bytes.size())));
     const bool rowKnown = m_typeRow >= 0 && m_typeRow <= 13;
-    const int type = rowKnown ? m_typeRow : std::min<int>(device.size() > config::block::kCalibrationDeviceType ? device[config::block::kCalibrationDeviceType] : 0, 13);
+    const int type = rowKnown ? m_typeRow
+                              : std::min<int>(device.size() > config::block::kCalibrationDeviceType
+                                                  ? device[config::block::kCalibrationDeviceType]
+                                                  : 0,
+                                              13);
     const config::Verification v = config::verifyProgramming(m_sentBlock, device, type, m_pcrVariant);
-    for (const std::string& line : v.lines()) app::memoAdd(m_form.Memo1, QString::fromStdString(line.front() == ' ' ? line : " " + line));
+    for (const std::string& line : v.lines())
+        app::memoAdd(m_form.Memo1, QString::fromStdString(line.front() == ' ' ? line : " " + line));
     m_form.Label41->setText(QString::fromStdString(v.verdict()));
 }
 

@@ -127,8 +127,8 @@ struct TimeRange {
 };
 
 TimeRange roundTimeRange(qint64 fromMs, qint64 toMs) {
-    constexpr std::array<qint64, 16> kStepsMs = {5'000,   10'000,  15'000,    20'000,    30'000,    60'000,
-                                                 120'000, 300'000, 600'000,   900'000,   1'200'000, 1'800'000,
+    constexpr std::array<qint64, 16> kStepsMs = {5'000,     10'000,    15'000,     20'000,    30'000,    60'000,
+                                                 120'000,   300'000,   600'000,    900'000,   1'200'000, 1'800'000,
                                                  3'600'000, 7'200'000, 10'800'000, 14'400'000};
     qint64 step = kStepsMs.back();
     for (qint64 candidate : kStepsMs) {
@@ -215,10 +215,12 @@ MonitorHistoryWindow::MonitorHistoryWindow(MonitorHistoryRecorder& recorder, QWi
     lanes->setRange(kUnlockedLane - kLaneMargin, kNoAnswerLane + kLaneMargin);
     LockSeries = new QLineSeries;
     LockSeries->setName(QStringLiteral("QAM lock"));
-    UnlockedMarks = marks(QStringLiteral("Alarm: unlocked"), QColor(0xF0, 0x80, 0x00), QScatterSeries::MarkerShapeCircle);
-    TsInputErrorMarks = marks(QStringLiteral("Alarm: TS input error"), QColor(0x90, 0x30, 0xC0),
-                              QScatterSeries::MarkerShapeRectangle);
-    NoAnswerMarks = marks(QStringLiteral("Alarm: no answer"), QColor(0xD0, 0x20, 0x20), QScatterSeries::MarkerShapeRectangle);
+    UnlockedMarks =
+        marks(QStringLiteral("Alarm: unlocked"), QColor(0xF0, 0x80, 0x00), QScatterSeries::MarkerShapeCircle);
+    TsInputErrorMarks =
+        marks(QStringLiteral("Alarm: TS input error"), QColor(0x90, 0x30, 0xC0), QScatterSeries::MarkerShapeRectangle);
+    NoAnswerMarks =
+        marks(QStringLiteral("Alarm: no answer"), QColor(0xD0, 0x20, 0x20), QScatterSeries::MarkerShapeRectangle);
     QDateTimeAxis* lockTime = timeAxis();
     attach(lock, LockSeries, lockTime, lanes);
     for (QScatterSeries* s : {UnlockedMarks, TsInputErrorMarks, NoAnswerMarks}) attach(lock, s, lockTime, lanes);
@@ -283,23 +285,22 @@ void MonitorHistoryWindow::refresh() {
 
     ExportButton->setEnabled(!history.empty());
     if (history.empty()) {
-        HistorySummary->setText(QStringLiteral(
-            "No readings yet. Choose \"Repetition Time\" in the main window: every reading is kept here for 24 hours."));
+        HistorySummary->setText(QStringLiteral("No readings yet. Choose \"Repetition Time\" in the main window: every "
+                                               "reading is kept here for 24 hours."));
         return;
     }
     const Reading& newest = history.readings().back();
     const auto counts = history.alarmCounts();
     const auto count = [&counts](Alarm a) { return counts[static_cast<std::size_t>(a)]; };
-    HistorySummary->setText(
-        QStringLiteral("%1 readings of %2, QAM %3, from %4 to %5 (the last 24 hours are kept).  "
-                       "Alarms: no answer %6, unlocked %7, TS input error %8.")
-            .arg(history.size())
-            .arg(QString::fromStdString(newest.address))
-            .arg(newest.module)
-            .arg(clockText(history.readings().front().time), clockText(newest.time))
-            .arg(count(Alarm::NoAnswer))
-            .arg(count(Alarm::Unlocked))
-            .arg(count(Alarm::TsInputError)));
+    HistorySummary->setText(QStringLiteral("%1 readings of %2, QAM %3, from %4 to %5 (the last 24 hours are kept).  "
+                                           "Alarms: no answer %6, unlocked %7, TS input error %8.")
+                                .arg(history.size())
+                                .arg(QString::fromStdString(newest.address))
+                                .arg(newest.module)
+                                .arg(clockText(history.readings().front().time), clockText(newest.time))
+                                .arg(count(Alarm::NoAnswer))
+                                .arg(count(Alarm::Unlocked))
+                                .arg(count(Alarm::TsInputError)));
 }
 
 void MonitorHistoryWindow::alignCharts() {
@@ -322,10 +323,11 @@ QString MonitorHistoryWindow::exportCsv(const QString& path) const {
 }
 
 void MonitorHistoryWindow::exportClicked() {
-    const QString path = chooseExportFile ? chooseExportFile()
-                                          : QFileDialog::getSaveFileName(this, QStringLiteral("Export Monitor History"),
-                                                                         QStringLiteral("monitor-history.csv"),
-                                                                         QStringLiteral("CSV files (*.csv);;All files (*)"));
+    const QString path = chooseExportFile
+                             ? chooseExportFile()
+                             : QFileDialog::getSaveFileName(this, QStringLiteral("Export Monitor History"),
+                                                            QStringLiteral("monitor-history.csv"),
+                                                            QStringLiteral("CSV files (*.csv);;All files (*)"));
     if (path.isEmpty()) return;
     const QString failure = exportCsv(path);
     if (!failure.isEmpty()) QMessageBox::warning(this, kTitle, failure);

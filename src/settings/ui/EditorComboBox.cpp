@@ -11,10 +11,9 @@ void EditorComboBox::setStyle(Style style, QObject* keyFilter) {
     const bool editable = style != Style::PickList;
     if (isEditable() != editable) setEditable(editable);
     // A simple box has no list, so it shows no arrow either.
-    setStyleSheet(style == Style::Simple
-                      ? QStringLiteral("QComboBox::drop-down { width: 0px; border: none; } "
-                                       "QComboBox::down-arrow { image: none; }")
-                      : QString());
+    setStyleSheet(style == Style::Simple ? QStringLiteral("QComboBox::drop-down { width: 0px; border: none; } "
+                                                          "QComboBox::down-arrow { image: none; }")
+                                         : QString());
     if (editable) {
         // Enter must not add the typed text to the list: the list is the owner's.
         setInsertPolicy(QComboBox::NoInsert);

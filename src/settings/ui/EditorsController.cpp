@@ -84,8 +84,8 @@ void EditorsController::showRfLevel(std::int32_t position) {
 void EditorsController::showRfSection() {
     EditorControls& c = m_controls;
     const bool ifOnly = device::isIfOnly(m_state.typeRow);
-    QWidget* const rfControls[] = {&c.Label30, &c.UpDown2, &c.SpeedButton12, &c.SpeedButton20, &c.SpeedButton21,
-                                   &c.SpeedButton22, &c.Label32};
+    QWidget* const rfControls[] = {&c.Label30,       &c.UpDown2,       &c.SpeedButton12, &c.SpeedButton20,
+                                   &c.SpeedButton21, &c.SpeedButton22, &c.Label32};
     if (ifOnly) {
         c.Label31.setText("IF Settings for");
         if (c.CheckBox2.isChecked()) {
@@ -180,7 +180,8 @@ void EditorsController::typedIfFrequency(bool enter) {
 }
 
 void EditorsController::showFrequencyHelp(std::vector<std::string> lines, std::int64_t hz) {
-    for (std::string& line : settings::rateBlock(hz, m_controls.ComboBox2.currentIndex())) lines.push_back(std::move(line));
+    for (std::string& line : settings::rateBlock(hz, m_controls.ComboBox2.currentIndex()))
+        lines.push_back(std::move(line));
     showLines(&m_controls.Memo1, lines);
 }
 
@@ -240,7 +241,8 @@ void EditorsController::showMemory() {
     app::selectRowOrNone(&c.ComboBox7, m[Field::FecAndTsFlags] & settings::kFecMask);
 
     c.inserterGroup.setAllowAllUp(false);
-    c.inserterGroup.setDown((m[Field::FecAndTsFlags] & settings::kInserterOnFlag) ? &c.SpeedButton10 : &c.SpeedButton11);
+    c.inserterGroup.setDown((m[Field::FecAndTsFlags] & settings::kInserterOnFlag) ? &c.SpeedButton10
+                                                                                  : &c.SpeedButton11);
     c.removerGroup.setAllowAllUp(false);
     c.removerGroup.setDown((m[Field::FecAndTsFlags] & settings::kRemoverOffFlag) ? &c.SpeedButton9 : &c.SpeedButton8);
 
@@ -286,16 +288,20 @@ void EditorsController::Parameterek_Tarolasa() {
     EditorControls& c = m_controls;
     if (!m_state.parameterStoringEnabled) return;
     // A combo without a selected item leaves its field as stored.
-    const struct { QComboBox* combo; Field field; } lists[] = {
-        {&c.ComboBox2, Field::Constellation}, {&c.ComboBox3, Field::RollOff}, {&c.ComboBox6, Field::Spectrum},
-        {&c.ComboBox8, Field::Interleaving}, {&c.ComboBox9, Field::DeburstFifo}};
+    const struct {
+        QComboBox* combo;
+        Field field;
+    } lists[] = {{&c.ComboBox2, Field::Constellation},
+                 {&c.ComboBox3, Field::RollOff},
+                 {&c.ComboBox6, Field::Spectrum},
+                 {&c.ComboBox8, Field::Interleaving},
+                 {&c.ComboBox9, Field::DeburstFifo}};
     for (const auto& l : lists)
         if (l.combo->currentIndex() >= 0) setField(l.field, l.combo->currentIndex());
 
-    const settings::TsFlags flags =
-        settings::composeFecAndTsFlags(c.ComboBox7.currentIndex(), c.SpeedButton10.isChecked(),
-                                       c.SpeedButton11.isChecked(), c.SpeedButton9.isChecked(),
-                                       field(Field::FecAndTsFlags));
+    const settings::TsFlags flags = settings::composeFecAndTsFlags(
+        c.ComboBox7.currentIndex(), c.SpeedButton10.isChecked(), c.SpeedButton11.isChecked(),
+        c.SpeedButton9.isChecked(), field(Field::FecAndTsFlags));
     if (flags.pressRemoverOff) c.removerGroup.setDown(&c.SpeedButton9);
     setField(Field::FecAndTsFlags, flags.flags);
 

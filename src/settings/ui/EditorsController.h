@@ -31,41 +31,41 @@ struct WindowState;
 namespace tervane::settings::ui {
 
 struct EditorControls {
-    QComboBox& ComboBox1;           // RF frequency / memory list
-    QComboBox& ComboBox2;           // constellation
-    QComboBox& ComboBox3;           // roll-off
-    QComboBox& ComboBox4;           // symbol rate
-    QComboBox& ComboBox5;           // IF
-    QComboBox& ComboBox6;           // spectrum
-    QComboBox& ComboBox7;           // FEC
-    QComboBox& ComboBox8;           // interleaving
-    QComboBox& ComboBox9;           // deburst FIFO
-    const QComboBox& ComboBox10;    // type selector (read: the RF level caption depends on it)
-    QLineEdit& Edit1;               // comment
-    QLineEdit& Edit2;               // NCO
-    QLineEdit& Edit3;               // PLL
-    QSpinBox& UpDown2;              // RF level code
-    QLabel& Label30;                // RF level caption
-    QLabel& Label31;                // RF frequency caption ("IF Settings for" on IF-only types)
-    QLabel& Label32;                // temperature (hidden on IF-only types)
-    QLabel& Label41;                // status line: the PLL's "not reachable" message
-    QLabel& Panel11;                // selected memory caption
-    QProgressBar& Gauge1;           // RF level
-    QProgressBar& Gauge2;           // temperature (emptied on IF-only types)
-    QCheckBox& CheckBox2;           // "Use Channel Table" (unchecked and hidden on IF-only types)
-    const QToolButton& SpeedButton2; // "Programming" (read: the channel-table box belongs to it)
-    QToolButton& SpeedButton8;      // remover "Switched On"
-    QToolButton& SpeedButton9;      // remover "Switched Off"
-    QToolButton& SpeedButton10;     // inserter "Switched On"
-    QToolButton& SpeedButton11;     // inserter "Switched Off"
-    QToolButton& SpeedButton12;     // RF "On" (hidden on IF-only types)
-    QToolButton& SpeedButton20;     // RF "Off" (hidden on IF-only types)
-    QToolButton& SpeedButton21;     // "dBuV" (hidden on IF-only types)
-    QToolButton& SpeedButton22;     // "dBm" (hidden on IF-only types)
+    QComboBox& ComboBox1;                 // RF frequency / memory list
+    QComboBox& ComboBox2;                 // constellation
+    QComboBox& ComboBox3;                 // roll-off
+    QComboBox& ComboBox4;                 // symbol rate
+    QComboBox& ComboBox5;                 // IF
+    QComboBox& ComboBox6;                 // spectrum
+    QComboBox& ComboBox7;                 // FEC
+    QComboBox& ComboBox8;                 // interleaving
+    QComboBox& ComboBox9;                 // deburst FIFO
+    const QComboBox& ComboBox10;          // type selector (read: the RF level caption depends on it)
+    QLineEdit& Edit1;                     // comment
+    QLineEdit& Edit2;                     // NCO
+    QLineEdit& Edit3;                     // PLL
+    QSpinBox& UpDown2;                    // RF level code
+    QLabel& Label30;                      // RF level caption
+    QLabel& Label31;                      // RF frequency caption ("IF Settings for" on IF-only types)
+    QLabel& Label32;                      // temperature (hidden on IF-only types)
+    QLabel& Label41;                      // status line: the PLL's "not reachable" message
+    QLabel& Panel11;                      // selected memory caption
+    QProgressBar& Gauge1;                 // RF level
+    QProgressBar& Gauge2;                 // temperature (emptied on IF-only types)
+    QCheckBox& CheckBox2;                 // "Use Channel Table" (unchecked and hidden on IF-only types)
+    const QToolButton& SpeedButton2;      // "Programming" (read: the channel-table box belongs to it)
+    QToolButton& SpeedButton8;            // remover "Switched On"
+    QToolButton& SpeedButton9;            // remover "Switched Off"
+    QToolButton& SpeedButton10;           // inserter "Switched On"
+    QToolButton& SpeedButton11;           // inserter "Switched Off"
+    QToolButton& SpeedButton12;           // RF "On" (hidden on IF-only types)
+    QToolButton& SpeedButton20;           // RF "Off" (hidden on IF-only types)
+    QToolButton& SpeedButton21;           // "dBuV" (hidden on IF-only types)
+    QToolButton& SpeedButton22;           // "dBm" (hidden on IF-only types)
     app::SpeedButtonGroup& inserterGroup; // SpeedButton10/11
     app::SpeedButtonGroup& removerGroup;  // SpeedButton8/9
-    QPushButton& ViewSinfoButton;   // shown for the types with service information
-    QPlainTextEdit& Memo1;          // help lines
+    QPushButton& ViewSinfoButton;         // shown for the types with service information
+    QPlainTextEdit& Memo1;                // help lines
 };
 
 class EditorsController {

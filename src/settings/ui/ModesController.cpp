@@ -59,8 +59,8 @@ void ModesController::enterProgrammingMode() {
     setBarColor(&c.Gauge2, kGaugeProgrammingColour);
 
     for (QComboBox* combo : {&c.ComboBox1, &c.ComboBox4, &c.ComboBox5}) setStyle(*combo, Style::EditableDropDown);
-    for (QComboBox* combo : {&c.ComboBox2, &c.ComboBox3, &c.ComboBox6, &c.ComboBox7, &c.ComboBox8, &c.ComboBox9,
-                             &c.ComboBox10})
+    for (QComboBox* combo :
+         {&c.ComboBox2, &c.ComboBox3, &c.ComboBox6, &c.ComboBox7, &c.ComboBox8, &c.ComboBox9, &c.ComboBox10})
         setStyle(*combo, Style::PickList);
 
     setColor(&c.Panel5, kModePanelColour);
@@ -116,10 +116,8 @@ void ModesController::modeSwitch() {
     stopRepeatedReading();
     m_state.parameterStoringEnabled = false;
 
-    if (c.SpeedButton2.isChecked())
-        enterProgrammingMode();
-    else
-        enterReadingMode();
+    if (c.SpeedButton2.isChecked()) enterProgrammingMode();
+    else enterReadingMode();
 
     const bool reading = c.SpeedButton1.isChecked();
     c.RadioButton1.setVisible(reading);
@@ -133,8 +131,8 @@ void ModesController::modeSwitch() {
 void ModesController::Store_gomb1() {
     ModeControls& c = m_controls;
     const bool quad = device::isQuadRow(c.ComboBox10.currentIndex());
-    showLines(&c.Memo1,
-              settings::storeHelp(quad, m_state.currentModule, m_state.store.working().selected(m_state.currentModule)));
+    showLines(&c.Memo1, settings::storeHelp(quad, m_state.currentModule,
+                                            m_state.store.working().selected(m_state.currentModule)));
     if (c.SpeedButton2.isChecked()) {
         m_state.storeRequested = true; // the image writer stores and clears it
         ledOn();

@@ -25,37 +25,37 @@ namespace tervane::settings::ui {
 class EditorsController;
 
 struct ModeControls {
-    QComboBox& ComboBox1;           // RF frequency / memory list (style, text)
-    QComboBox& ComboBox2;           // constellation (style, text)
-    QComboBox& ComboBox3;           // roll-off (style, text)
-    QComboBox& ComboBox4;           // symbol rate (style, text, colour)
-    QComboBox& ComboBox5;           // IF (style, text, colour)
-    QComboBox& ComboBox6;           // spectrum (style, text)
-    QComboBox& ComboBox7;           // FEC (style, text)
-    QComboBox& ComboBox8;           // interleaving (style, text)
-    QComboBox& ComboBox9;           // deburst FIFO (style, text)
-    QComboBox& ComboBox10;          // type selector (style, text, colour)
-    QLineEdit& Edit1;               // comment (cleared)
-    QLineEdit& Edit2;               // NCO (cleared)
-    QCheckBox& CheckBox2;           // "Use Channel Table": Programming Mode only
-    QProgressBar& Gauge1;           // RF level
-    QProgressBar& Gauge2;           // temperature
-    QLabel& Panel5;                 // mode panel
-    QLabel& Label5;                 // mode caption
-    QLabel& Label32;                // temperature caption
-    QLabel& Label41;                // status line: Store refused
-    QPlainTextEdit& Memo1;          // help lines
-    QPushButton& Button4;           // "Calibration": Programming Mode only
-    QPushButton& Button10;          // "Read from Device" / "Load Program to Device"
-    QRadioButton& RadioButton1;     // repetition: Reading Mode only
-    QRadioButton& RadioButton2;     // single: Reading Mode only
-    const QToolButton& SpeedButton1; // "Read Only" (read)
-    const QToolButton& SpeedButton2; // "Programming" (read)
-    QToolButton& SpeedButton3;      // "Store": Programming Mode only
+    QComboBox& ComboBox1;                 // RF frequency / memory list (style, text)
+    QComboBox& ComboBox2;                 // constellation (style, text)
+    QComboBox& ComboBox3;                 // roll-off (style, text)
+    QComboBox& ComboBox4;                 // symbol rate (style, text, colour)
+    QComboBox& ComboBox5;                 // IF (style, text, colour)
+    QComboBox& ComboBox6;                 // spectrum (style, text)
+    QComboBox& ComboBox7;                 // FEC (style, text)
+    QComboBox& ComboBox8;                 // interleaving (style, text)
+    QComboBox& ComboBox9;                 // deburst FIFO (style, text)
+    QComboBox& ComboBox10;                // type selector (style, text, colour)
+    QLineEdit& Edit1;                     // comment (cleared)
+    QLineEdit& Edit2;                     // NCO (cleared)
+    QCheckBox& CheckBox2;                 // "Use Channel Table": Programming Mode only
+    QProgressBar& Gauge1;                 // RF level
+    QProgressBar& Gauge2;                 // temperature
+    QLabel& Panel5;                       // mode panel
+    QLabel& Label5;                       // mode caption
+    QLabel& Label32;                      // temperature caption
+    QLabel& Label41;                      // status line: Store refused
+    QPlainTextEdit& Memo1;                // help lines
+    QPushButton& Button4;                 // "Calibration": Programming Mode only
+    QPushButton& Button10;                // "Read from Device" / "Load Program to Device"
+    QRadioButton& RadioButton1;           // repetition: Reading Mode only
+    QRadioButton& RadioButton2;           // single: Reading Mode only
+    const QToolButton& SpeedButton1;      // "Read Only" (read)
+    const QToolButton& SpeedButton2;      // "Programming" (read)
+    QToolButton& SpeedButton3;            // "Store": Programming Mode only
     app::SpeedButtonGroup& inserterGroup; // released in Reading Mode
     app::SpeedButtonGroup& removerGroup;  // released in Reading Mode
-    QAction& SwitchedOn1;           // PCR corrector "Switched On"
-    QAction& SwitchedOff1;          // PCR corrector "Switched Off"
+    QAction& SwitchedOn1;                 // PCR corrector "Switched On"
+    QAction& SwitchedOff1;                // PCR corrector "Switched Off"
 };
 
 class ModesController {

@@ -8,7 +8,9 @@ void TFormQ::ComboBox1Click(int index) { m_controllers->editors->ComboBox1Click(
 void TFormQ::Parameterek_Tarolasa() { m_controllers->editors->Parameterek_Tarolasa(); }
 void TFormQ::rfLevelStep(int position) { m_controllers->editors->rfLevelStep(position); }
 void TFormQ::UseChannelTable() { m_controllers->editors->UseChannelTable(); }
-bool TFormQ::editorKeyPressed(QObject* control, int key) { return m_controllers->editors->editorKeyPressed(control, key); }
+bool TFormQ::editorKeyPressed(QObject* control, int key) {
+    return m_controllers->editors->editorKeyPressed(control, key);
+}
 void TFormQ::comboDroppedDown(QComboBox* combo) { m_controllers->editors->comboDroppedDown(combo); }
 
 void TFormQ::modeSwitch() { m_controllers->modes->modeSwitch(); }

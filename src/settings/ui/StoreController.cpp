@@ -67,9 +67,9 @@ void StoreController::loadSettingsStore() {
         if (result.savedLocal) {
             const common::LocalDateTime& t = *result.savedLocal;
             const QLocale locale = QLocale::system();
-            status = qs(result.statusLine(
-                locale.toString(QDate(t.year, t.month, t.day), QLocale::ShortFormat).toStdString(),
-                app::longTimeText(QTime(t.hour, t.minute, t.second)).toStdString()));
+            status =
+                qs(result.statusLine(locale.toString(QDate(t.year, t.month, t.day), QLocale::ShortFormat).toStdString(),
+                                     app::longTimeText(QTime(t.hour, t.minute, t.second)).toStdString()));
         }
     }
     c.Label41.setText(status);
@@ -79,7 +79,8 @@ void StoreController::loadSettingsStore() {
 }
 
 bool StoreController::saveSettingsStore() {
-    const settings::StoreSaveResult result = m_state.store.save(m_state.workingFolder, windowItems(m_controls, m_state));
+    const settings::StoreSaveResult result =
+        m_state.store.save(m_state.workingFolder, windowItems(m_controls, m_state));
     if (result.ok) return true;
     m_controls.Label41.setText(qs(result.error));
     if (m_prompts.reportSaveFailure) m_prompts.reportSaveFailure(qs(result.error));

@@ -19,21 +19,21 @@ struct WindowState;
 namespace tervane::settings::ui {
 
 struct StoreControls {
-    QSpinBox& UpDown1;              // address octet
-    QCheckBox& CheckBox1;           // "QV-Net"
-    QCheckBox& CheckBox2;           // "Use Channel Table"
-    QComboBox& ComboBox10;          // type selector
-    QLabel& Panel15;                // single or quad caption
-    QLabel& Label41;                // status line: loaded, not found, not saved
-    QToolButton& SpeedButton4;      // "QAM 1"
-    QToolButton& SpeedButton5;      // "QAM 2" (quad layout only)
-    QToolButton& SpeedButton6;      // "QAM 3" (quad layout only)
-    QToolButton& SpeedButton7;      // "QAM 4" (quad layout only)
-    QToolButton& SpeedButton13;     // "Input  1" (quad layout only)
-    QToolButton& SpeedButton14;     // "Input  2" (quad layout only)
-    QToolButton& SpeedButton15;     // "Input  3" (quad layout only)
-    QToolButton& SpeedButton16;     // "Input  4" (quad layout only)
-    QToolButton& SpeedButton17;     // input selector "Store" (quad layout only)
+    QSpinBox& UpDown1;                  // address octet
+    QCheckBox& CheckBox1;               // "QV-Net"
+    QCheckBox& CheckBox2;               // "Use Channel Table"
+    QComboBox& ComboBox10;              // type selector
+    QLabel& Panel15;                    // single or quad caption
+    QLabel& Label41;                    // status line: loaded, not found, not saved
+    QToolButton& SpeedButton4;          // "QAM 1"
+    QToolButton& SpeedButton5;          // "QAM 2" (quad layout only)
+    QToolButton& SpeedButton6;          // "QAM 3" (quad layout only)
+    QToolButton& SpeedButton7;          // "QAM 4" (quad layout only)
+    QToolButton& SpeedButton13;         // "Input  1" (quad layout only)
+    QToolButton& SpeedButton14;         // "Input  2" (quad layout only)
+    QToolButton& SpeedButton15;         // "Input  3" (quad layout only)
+    QToolButton& SpeedButton16;         // "Input  4" (quad layout only)
+    QToolButton& SpeedButton17;         // input selector "Store" (quad layout only)
     app::SpeedButtonGroup& moduleGroup; // SpeedButton4..7: the saved module is put down
 };
 

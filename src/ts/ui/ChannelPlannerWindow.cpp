@@ -74,10 +74,9 @@ ChannelPlannerWindow::ChannelPlannerWindow(app::TFormQ& form, QWidget* parent) :
 
     PlannerTable = new QTableWidget(0, kColumnCount, this);
     PlannerTable->setObjectName("PlannerTable");
-    PlannerTable->setHorizontalHeaderLabels({QStringLiteral("QAM"), QStringLiteral("Symbol Rate"),
-                                             QStringLiteral("Useful bit/s"), QStringLiteral("Use %"),
-                                             QStringLiteral("Verdict"), QStringLiteral("NCO Hz"),
-                                             QStringLiteral("Remover"), QStringLiteral("SR Word")});
+    PlannerTable->setHorizontalHeaderLabels(
+        {QStringLiteral("QAM"), QStringLiteral("Symbol Rate"), QStringLiteral("Useful bit/s"), QStringLiteral("Use %"),
+         QStringLiteral("Verdict"), QStringLiteral("NCO Hz"), QStringLiteral("Remover"), QStringLiteral("SR Word")});
     PlannerTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     PlannerTable->setSelectionMode(QAbstractItemView::SingleSelection);
     PlannerTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -152,14 +151,15 @@ void ChannelPlannerWindow::fillTable() {
     PlannerTable->setRowCount(static_cast<int>(m_plan->rows.size()));
     int r = 0;
     for (const PlanRow& row : m_plan->rows) {
-        const QStringList cells = {text(constellationName(row.constellation)),
-                                   rateCell(row),
-                                   QString::number(row.usefulBitRate),
-                                   QString::number(row.utilisationPercent, 'f', 1),
-                                   text(verdictText(row.verdict)),
-                                   row.inserterOn ? QString::number(row.ncoFrequencyHz) : QStringLiteral("-"),
-                                   row.removerRequired ? QStringLiteral("must be on") : QStringLiteral("-"),
-                                   QStringLiteral("0x%1").arg(row.symbolRateWord, 6, 16, QLatin1Char('0')).toUpper().replace("0X", "0x")};
+        const QStringList cells = {
+            text(constellationName(row.constellation)),
+            rateCell(row),
+            QString::number(row.usefulBitRate),
+            QString::number(row.utilisationPercent, 'f', 1),
+            text(verdictText(row.verdict)),
+            row.inserterOn ? QString::number(row.ncoFrequencyHz) : QStringLiteral("-"),
+            row.removerRequired ? QStringLiteral("must be on") : QStringLiteral("-"),
+            QStringLiteral("0x%1").arg(row.symbolRateWord, 6, 16, QLatin1Char('0')).toUpper().replace("0X", "0x")};
         const std::uint32_t colour = row.verdict == PlanVerdict::FitsWithHeadroom ? app::colour::kPlanWithHeadroom
                                      : row.verdict == PlanVerdict::FitsTight      ? app::colour::kPlanTight
                                                                                   : app::colour::kPlanDoesNotFit;

@@ -34,8 +34,8 @@ public:
     // Writes the selected row (the best when none is selected) into the current memory.
     void applyToMemory();
 
-    QLineEdit* PlannerRate = nullptr;        // TS bit/s
-    QComboBox* PlannerPacketSize = nullptr;  // 188 / 204
+    QLineEdit* PlannerRate = nullptr;       // TS bit/s
+    QComboBox* PlannerPacketSize = nullptr; // 188 / 204
     QDoubleSpinBox* PlannerHeadroom = nullptr;
     QPushButton* PlannerFromSample = nullptr;
     QPushButton* PlannerPlan = nullptr;

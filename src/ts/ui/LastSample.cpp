@@ -27,7 +27,8 @@ void rememberLastSample(QWidget& form, const SampleAnalysis& analysis, std::int3
     storedSample() = LastSample{analysis.sample, analysis.format, bitRate, std::nullopt};
     for (const char* name : {kDetailsAction, kSaveAction})
         if (auto* action = form.findChild<QAction*>(QString::fromLatin1(name))) action->setEnabled(true);
-    if (auto* window = form.findChild<TsDetailsWindow*>(kWindowName)) window->showDetails(lastSampleDetails(*storedSample()));
+    if (auto* window = form.findChild<TsDetailsWindow*>(kWindowName))
+        window->showDetails(lastSampleDetails(*storedSample()));
 }
 
 LastSample* lastSample() { return storedSample() ? &*storedSample() : nullptr; }

@@ -13,7 +13,9 @@
 class QMenu;
 class QWidget;
 
-namespace tervane::app { class TFormQ; }
+namespace tervane::app {
+class TFormQ;
+}
 
 namespace tervane::ts::ui {
 

@@ -91,11 +91,10 @@ void SamplingController::samplingRun() {
     session.deactivate(Server::Control);
     rivulet.startReceive(ts::kReceiveAnyAddress, streamPort, ts::kReceiveSlotSize, ts::kReceiveSlotCount,
                          ts::kSampleTimeLimitMs);
-    const std::size_t received = ts::drainSample(
-        [&rivulet](std::uint8_t* destination, std::uint32_t capacity, std::uint32_t waitMs) {
-            return rivulet.receive(destination, capacity, waitMs);
-        },
-        std::span(ra->sampleStream));
+    const std::size_t received =
+        ts::drainSample([&rivulet](std::uint8_t* destination, std::uint32_t capacity,
+                                   std::uint32_t waitMs) { return rivulet.receive(destination, capacity, waitMs); },
+                        std::span(ra->sampleStream));
     rivulet.stopReceive();
 
     const link::Datagram stop = link::buildStopSamplingDatagram();
@@ -160,9 +159,9 @@ void SamplingController::ComputeSR_gomb() {
     const int module = estimateModule();
     const settings::SettingsSet& working = m_state.store.working();
     input.memory = working.table.memory(module, working.selected(module));
-    input.ncoFrequencyHz = ts::ncoFrequencyForEstimate(m_state.typeRow, m_state.pcrVariant,
-                                                       static_cast<std::int32_t>(m_state.ncoHz),
-                                                       static_cast<std::int32_t>(m_state.pllHz));
+    input.ncoFrequencyHz =
+        ts::ncoFrequencyForEstimate(m_state.typeRow, m_state.pcrVariant, static_cast<std::int32_t>(m_state.ncoHz),
+                                    static_cast<std::int32_t>(m_state.pllHz));
     input.inserterOn = c.SpeedButton10.isChecked();
     const std::vector<std::string> lines = ts::estimateSymbolRate(input, ts::ui::programReportTable());
     app::showLines(&c.Memo1, lines);

@@ -20,21 +20,21 @@ struct WindowState;
 namespace tervane::ts::ui {
 
 struct SamplingControls {
-    QWidget& window;                // the main window, painted before the blocking run
-    QFrame& Panel8;                 // sampling LED
-    QLabel& Label18;                // data rate, byte/s
-    QLabel& Label19;                // packet format
-    QLabel& Label20;                // data rate, bit/s
-    QLabel& Label22;                // sample date
-    QLabel& Label41;                // status line
-    QPushButton& Button10;          // "Read from Device": enabled again for the run
-    QPlainTextEdit& Memo1;          // report and estimate
-    const QPlainTextEdit& Memo2;    // service information (read)
-    const QComboBox& ComboBox2;     // constellation (read)
-    const QComboBox& ComboBox4;     // symbol rate (read)
-    const QToolButton& SpeedButton5; // "QAM 2" (read: the module the estimate reads)
-    const QToolButton& SpeedButton6; // "QAM 3"
-    const QToolButton& SpeedButton7; // "QAM 4"
+    QWidget& window;                  // the main window, painted before the blocking run
+    QFrame& Panel8;                   // sampling LED
+    QLabel& Label18;                  // data rate, byte/s
+    QLabel& Label19;                  // packet format
+    QLabel& Label20;                  // data rate, bit/s
+    QLabel& Label22;                  // sample date
+    QLabel& Label41;                  // status line
+    QPushButton& Button10;            // "Read from Device": enabled again for the run
+    QPlainTextEdit& Memo1;            // report and estimate
+    const QPlainTextEdit& Memo2;      // service information (read)
+    const QComboBox& ComboBox2;       // constellation (read)
+    const QComboBox& ComboBox4;       // symbol rate (read)
+    const QToolButton& SpeedButton5;  // "QAM 2" (read: the module the estimate reads)
+    const QToolButton& SpeedButton6;  // "QAM 3"
+    const QToolButton& SpeedButton7;  // "QAM 4"
     const QToolButton& SpeedButton10; // inserter "Switched On" (read)
 };
 

@@ -26,7 +26,9 @@ const QColor kLampRed(0xFF, 0x30, 0x30);
 const QColor kLampGrey(0xC8, 0xC8, 0xC8);
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString hexPid(std::uint16_t pid) { return QStringLiteral("0x%1").arg(pid, 4, 16, QChar('0')).toUpper().replace("0X", "0x"); }
+QString hexPid(std::uint16_t pid) {
+    return QStringLiteral("0x%1").arg(pid, 4, 16, QChar('0')).toUpper().replace("0X", "0x");
+}
 
 // A cell that sorts by its number, not by its text.
 class NumberItem : public QTableWidgetItem {
@@ -70,8 +72,9 @@ TsDetailsWindow::TsDetailsWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("TS Details"));
     DetailsSummary = new QLabel(this);
     DetailsSummary->setObjectName("DetailsSummary");
-    PidTable = makeTable(this, "PidTable",
-                         {"PID", "Packets", "Share %", "Bit/s", "CC errors", "TEI", "Scrambled", "Max PCR ms", "Content"});
+    PidTable =
+        makeTable(this, "PidTable",
+                  {"PID", "Packets", "Share %", "Bit/s", "CC errors", "TEI", "Scrambled", "Max PCR ms", "Content"});
     PidTable->setSortingEnabled(true);
     ProgrammeTree = new QTreeWidget(this);
     ProgrammeTree->setObjectName("ProgrammeTree");
@@ -90,7 +93,8 @@ TsDetailsWindow::TsDetailsWindow(QWidget* parent) : QDialog(parent) {
     grid->addWidget(group(this, QStringLiteral("Stream health (first and second priority)"), HealthTable), 1, 1);
     grid->addWidget(group(this, QStringLiteral("Bit rate per PID"), BitRateChart), 2, 0);
     grid->addWidget(group(this, QStringLiteral("Programmes and services"), ProgrammeTree), 2, 1);
-    grid->addWidget(group(this, QStringLiteral("PCR accuracy against the device's 25 MHz time stamps"), PcrTable), 3, 0, 1, 2);
+    grid->addWidget(group(this, QStringLiteral("PCR accuracy against the device's 25 MHz time stamps"), PcrTable), 3, 0,
+                    1, 2);
     PcrTable->setMaximumHeight(PcrTable->fontMetrics().height() * 6);
     grid->setColumnStretch(0, 5);
     grid->setColumnStretch(1, 3);
@@ -102,7 +106,10 @@ TsDetailsWindow::TsDetailsWindow(QWidget* parent) : QDialog(parent) {
 void TsDetailsWindow::showDetails(const StreamDetails& d) {
     QString summary = QStringLiteral("The sample covers %1 ms").arg(d.coveredMs, 0, 'f', 1);
     if (d.analysed) {
-        summary += QStringLiteral(": %1 packets of %2 bytes at %3 bit/s").arg(d.packets).arg(d.packetSize).arg(qint64(d.bitRate));
+        summary += QStringLiteral(": %1 packets of %2 bytes at %3 bit/s")
+                       .arg(d.packets)
+                       .arg(d.packetSize)
+                       .arg(qint64(d.bitRate));
         summary += d.transportStreamId ? QStringLiteral(", TS identifier %1").arg(*d.transportStreamId)
                                        : QStringLiteral(", no PAT");
     } else {
@@ -131,7 +138,9 @@ void TsDetailsWindow::showDetails(const StreamDetails& d) {
     for (int row = 0; row < int(d.health.size()); ++row) {
         const HealthIndicator& h = d.health[std::size_t(row)];
         auto* lamp = textItem(QString());
-        lamp->setBackground(h.state == IndicatorState::Ok ? kLampGreen : h.state == IndicatorState::Error ? kLampRed : kLampGrey);
+        lamp->setBackground(h.state == IndicatorState::Ok      ? kLampGreen
+                            : h.state == IndicatorState::Error ? kLampRed
+                                                               : kLampGrey);
         HealthTable->setItem(row, 0, lamp);
         HealthTable->setItem(row, 1, textItem(qs(h.id + " " + h.name)));
         HealthTable->setItem(row, 2, textItem(qs(indicatorStateText(h.state))));
@@ -143,18 +152,19 @@ void TsDetailsWindow::showDetails(const StreamDetails& d) {
 
     ProgrammeTree->clear();
     for (const ProgramDetails& program : d.programs) {
-        auto* item = new QTreeWidgetItem(ProgrammeTree, {QStringLiteral("Programme %1").arg(program.programNumber),
-                                                         hexPid(program.pmtPid),
-                                                         program.pmtFound ? QStringLiteral("PMT, PCR on %1").arg(hexPid(program.pcrPid))
-                                                                          : QStringLiteral("PMT not found")});
+        auto* item = new QTreeWidgetItem(
+            ProgrammeTree, {QStringLiteral("Programme %1").arg(program.programNumber), hexPid(program.pmtPid),
+                            program.pmtFound ? QStringLiteral("PMT, PCR on %1").arg(hexPid(program.pcrPid))
+                                             : QStringLiteral("PMT not found")});
         for (const ElementaryStream& es : program.streams)
             new QTreeWidgetItem(item, {qs(streamTypeName(es.streamType)), hexPid(es.pid),
                                        QStringLiteral("stream type 0x%1").arg(es.streamType, 2, 16, QChar('0'))});
         item->setExpanded(true);
     }
     for (const ServiceEntry& s : d.services)
-        new QTreeWidgetItem(ProgrammeTree, {QStringLiteral("Service %1").arg(s.serviceId), QString(),
-                                            QStringLiteral("\"%1\" from \"%2\"").arg(qs(s.serviceName), qs(s.providerName))});
+        new QTreeWidgetItem(ProgrammeTree,
+                            {QStringLiteral("Service %1").arg(s.serviceId), QString(),
+                             QStringLiteral("\"%1\" from \"%2\"").arg(qs(s.serviceName), qs(s.providerName))});
     if (d.programs.empty() && d.services.empty())
         new QTreeWidgetItem(ProgrammeTree, {QStringLiteral("No programme found in this sample")});
 
@@ -163,17 +173,21 @@ void TsDetailsWindow::showDetails(const StreamDetails& d) {
         const PcrAccuracy& p = d.pcr[std::size_t(row)];
         PcrTable->setItem(row, 0, textItem(hexPid(p.pid)));
         PcrTable->setItem(row, 1, textItem(QString::number(p.pcrCount)));
-        PcrTable->setItem(row, 2, textItem(p.determinable ? QString::asprintf("%+.2f", p.offsetPpm) : QStringLiteral("not determinable")));
+        PcrTable->setItem(
+            row, 2,
+            textItem(p.determinable ? QString::asprintf("%+.2f", p.offsetPpm) : QStringLiteral("not determinable")));
         PcrTable->setItem(row, 3, textItem(p.determinable ? QString::number(p.maxDeviationUs, 'f', 2) : QString()));
-        PcrTable->setItem(row, 4, textItem(QStringLiteral("%1 us, %2 ppm over %3 ms")
-                                               .arg(p.resolutionUs, 0, 'f', 2)
-                                               .arg(p.offsetResolutionPpm, 0, 'f', 3)
-                                               .arg(p.spanMs, 0, 'f', 0)));
+        PcrTable->setItem(row, 4,
+                          textItem(QStringLiteral("%1 us, %2 ppm over %3 ms")
+                                       .arg(p.resolutionUs, 0, 'f', 2)
+                                       .arg(p.offsetResolutionPpm, 0, 'f', 3)
+                                       .arg(p.spanMs, 0, 'f', 0)));
     }
 
     // The chart: the busiest PIDs, in Mbit/s.
     std::vector<PidDetails> busiest = d.pids;
-    std::sort(busiest.begin(), busiest.end(), [](const PidDetails& a, const PidDetails& b) { return a.bitRate > b.bitRate; });
+    std::sort(busiest.begin(), busiest.end(),
+              [](const PidDetails& a, const PidDetails& b) { return a.bitRate > b.bitRate; });
     if (busiest.size() > std::size_t(kMaxBarsInChart)) busiest.resize(std::size_t(kMaxBarsInChart));
     auto* set = new QBarSet(QStringLiteral("Mbit/s"));
     QStringList categories;

@@ -40,7 +40,9 @@ using testsupport::rf;
 struct Answer {
     std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(1032, 0);
     Answer() { std::copy_n("QV-Net", 6, bytes.begin()); }
-    std::size_t at(int module, std::size_t offset) const { return 32 + static_cast<std::size_t>(module - 1) * 250 + offset; }
+    std::size_t at(int module, std::size_t offset) const {
+        return 32 + static_cast<std::size_t>(module - 1) * 250 + offset;
+    }
     void set(int module, std::size_t offset, std::initializer_list<std::uint8_t> values) {
         std::copy(values.begin(), values.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at(module, offset)));
     }
@@ -82,8 +84,9 @@ protected:
     // The parameter lists as the editors hold them (constellation 6, roll-off 3, spectrum 3,
     // FEC 3, interleaving 12, deburst 16 rows); left alone when the window already has them.
     void fillParameterLists() {
-        const std::pair<QComboBox*, int> lists[] = {{formQ->ComboBox2, 6}, {formQ->ComboBox3, 3}, {formQ->ComboBox6, 3},
-                                                    {formQ->ComboBox7, 3}, {formQ->ComboBox8, 12}, {formQ->ComboBox9, 16}};
+        const std::pair<QComboBox*, int> lists[] = {{formQ->ComboBox2, 6},  {formQ->ComboBox3, 3},
+                                                    {formQ->ComboBox6, 3},  {formQ->ComboBox7, 3},
+                                                    {formQ->ComboBox8, 12}, {formQ->ComboBox9, 16}};
         for (const auto& [combo, rows] : lists)
             if (combo->count() == 0)
                 for (int i = 0; i < rows; ++i) combo->addItem(QString::number(i));
@@ -157,7 +160,8 @@ TEST_F(ReadbackWindowTest, TypicalBlockFillsMemoryZeroTheEditorsAndTheServiceLis
     EXPECT_EQ(cal().optionIndex(), 1);
     EXPECT_EQ(cal().ComboBox1->currentIndex(), 5);
     EXPECT_EQ(cal().pending(), 0);
-    EXPECT_TRUE(std::equal(formQ->state().lastReadback.begin(), formQ->state().lastReadback.end(), a.bytes.begin() + 32));
+    EXPECT_TRUE(
+        std::equal(formQ->state().lastReadback.begin(), formQ->state().lastReadback.end(), a.bytes.begin() + 32));
 
     const QStringList lines = app::memoLines(formQ->Memo2);
     ASSERT_GE(lines.size(), 6);
@@ -187,7 +191,7 @@ TEST_P(AboveNineLevelTest, ShowsTheHalfStepLevel) {
     formQ->UpDown2->setValue(50);
     Answer a;
     a.typical(1, 10);
-    a.set(1, 1, {150});  // raw temperature, capped at 100
+    a.set(1, 1, {150}); // raw temperature, capped at 100
     a.set(1, 3, {c.code});
     deliver(a);
     EXPECT_EQ(formQ->Label30->text(), c.label);
@@ -266,8 +270,8 @@ TEST_F(ReadbackWindowTest, IpTypeIsSingleDecodesModuleOneAndShowsThePll) {
     formQ->state().currentModule = 2;
     formQ->moduleGroup->setDown(formQ->SpeedButton5);
     Answer a;
-    a.set(2, 125, {11});          // the current module's block names the type
-    a.typical(1, 11);             // the single device's data sit in module 1
+    a.set(2, 125, {11});                              // the current module's block names the type
+    a.typical(1, 11);                                 // the single device's data sit in module 1
     a.set(1, 85, {0xBC, 15, 0x04, 0x70, 0x53, 0xEC}); // divider 15, word of 7100000 Hz
     deliver(a);
     EXPECT_EQ(formQ->Panel15->text(), "Type of QAM Modulator:  Single");

@@ -119,7 +119,8 @@ TEST_F(FindDevicesWindowTest, ListsEveryAnswerSortedWithLateWrongHeadAndShortAns
     EXPECT_EQ(cell(7, 4), "-");
     EXPECT_EQ(cell(7, 7), "short answer (10 bytes)");
     EXPECT_EQ(window->FindMessage->text().toStdString(),
-              "Done: 8 of 12 addresses answered (127.0.0.1 to 127.0.0.12, port " + std::to_string(m_rack.port()) + ").");
+              "Done: 8 of 12 addresses answered (127.0.0.1 to 127.0.0.12, port " + std::to_string(m_rack.port()) +
+                  ").");
 }
 
 TEST_F(FindDevicesWindowTest, DoubleClickPointsTheMainWindowAtTheControllerAndQueryReachesIt) {

@@ -9,8 +9,12 @@
 namespace tervane::testsupport {
 namespace {
 
-Bytes selectStep1(std::uint8_t mask) { return concat({ascii("QV-Net"), {0x11, 0x02, mask, 0x00, 0x00}, ascii("SetOut1")}); }
-Bytes selectStep2(std::uint8_t mask) { return concat({ascii("QV-Net"), {0x11, 0x01, mask, 0xFF, 0xFF}, ascii("SetOut1")}); }
+Bytes selectStep1(std::uint8_t mask) {
+    return concat({ascii("QV-Net"), {0x11, 0x02, mask, 0x00, 0x00}, ascii("SetOut1")});
+}
+Bytes selectStep2(std::uint8_t mask) {
+    return concat({ascii("QV-Net"), {0x11, 0x01, mask, 0xFF, 0xFF}, ascii("SetOut1")});
+}
 
 // A status reply of a QV-324 on the given input position.
 Bytes statusReply(std::uint8_t position) {

@@ -65,12 +65,11 @@ TEST_P(QueryAdaptsWindow, IdentityModuleCountAndInput) {
     EXPECT_EQ(formQ->ComboBox10->currentIndex(), c.row);
     EXPECT_EQ(formQ->Label45->text().toStdString(), device::modulatorByRow(c.row)->band);
 
-    EXPECT_EQ(formQ->Panel15->text(),
-              c.quad ? "Type of QAM Modulator:  Quad" : "Type of QAM Modulator:  Single");
+    EXPECT_EQ(formQ->Panel15->text(), c.quad ? "Type of QAM Modulator:  Quad" : "Type of QAM Modulator:  Single");
     EXPECT_EQ(app::colorOf(formQ->Panel15), c.quad ? 0x97C4CA : 0xB5CCCB);
-    for (QToolButton* b : {formQ->SpeedButton4, formQ->SpeedButton5, formQ->SpeedButton6, formQ->SpeedButton7,
-                           formQ->SpeedButton13, formQ->SpeedButton14, formQ->SpeedButton15, formQ->SpeedButton16,
-                           formQ->SpeedButton17})
+    for (QToolButton* b :
+         {formQ->SpeedButton4, formQ->SpeedButton5, formQ->SpeedButton6, formQ->SpeedButton7, formQ->SpeedButton13,
+          formQ->SpeedButton14, formQ->SpeedButton15, formQ->SpeedButton16, formQ->SpeedButton17})
         EXPECT_EQ(b->isEnabled(), c.quad) << b->objectName().toStdString();
     // The simulated device powers up on input 1.
     EXPECT_TRUE(formQ->SpeedButton13->isChecked());
@@ -195,8 +194,9 @@ TEST_F(QueryFailures, APortHeldByAnotherProgramIsNamedInTheSystemsWords) {
     QUdpSocket holder;
     ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 56789, QAbstractSocket::DontShareAddress));
     ASSERT_TRUE(query());
-    const QString expected = QStringLiteral("Communication Error !  Check IP Address and Cable !  Local UDP port 56789: ") +
-                             QString::fromLocal8Bit(std::strerror(EADDRINUSE));
+    const QString expected =
+        QStringLiteral("Communication Error !  Check IP Address and Cable !  Local UDP port 56789: ") +
+        QString::fromLocal8Bit(std::strerror(EADDRINUSE));
     EXPECT_EQ(statusLine(), expected);
     EXPECT_TRUE(peer->received().empty());
     // Read Data reports it the same way once its wait ends.

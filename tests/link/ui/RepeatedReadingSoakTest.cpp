@@ -29,8 +29,8 @@ std::size_t entriesIn(const char* folder) {
 struct WindowFootprint {
     std::size_t descriptors = 0;
     std::size_t threads = 0;
-    std::size_t objects = 0;  // below the main window
-    std::size_t widgets = 0;  // in the whole program
+    std::size_t objects = 0; // below the main window
+    std::size_t widgets = 0; // in the whole program
     std::size_t timers = 0;
     std::size_t activeTimers = 0;
     int memo1Blocks = 0;
@@ -91,7 +91,8 @@ TEST_F(RepeatedReadingSoak, AnHourOfReadingWithMisbehaviourLeavesTheWindowAsItWa
         misbehave({});
         ASSERT_TRUE(readTimes(plain));
         // Back to good answers, the window reads the device again.
-        EXPECT_FALSE(statusLine().contains(QStringLiteral("Unknown")) || statusLine().contains(QStringLiteral("not received")))
+        EXPECT_FALSE(statusLine().contains(QStringLiteral("Unknown")) ||
+                     statusLine().contains(QStringLiteral("not received")))
             << statusLine().toStdString();
     }
     const WindowFootprint after = footprint();

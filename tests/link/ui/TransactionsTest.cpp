@@ -101,9 +101,11 @@ TEST_F(TransactionsTest, ProgrammingSendsLoadDataAndReportsAWrongAcknowledgement
     formQ->state().store.working().selectedMemory[0] = 7;
     ASSERT_TRUE(programOnce());
     EXPECT_EQ(peer->received().front().size(), 1042u);
-    EXPECT_EQ(app::memoLines(formQ->Memo1).join("|").toStdString(), (QStringList{" Load Parameters without Store", " ***************************************",
-                                          " Modulator Type \tSingle", " Settings from \tMemory 7", " ",
-                                          " Send Load Program command"}).join("|").toStdString());
+    EXPECT_EQ(app::memoLines(formQ->Memo1).join("|").toStdString(),
+              (QStringList{" Load Parameters without Store", " ***************************************",
+                           " Modulator Type \tSingle", " Settings from \tMemory 7", " ", " Send Load Program command"})
+                  .join("|")
+                  .toStdString());
     ASSERT_TRUE(waitIdle(formQ->Timer4));
     EXPECT_EQ(statusLine(), "Device Programming process aborted !");
     const QStringList lines = app::memoLines(formQ->Memo1);
@@ -185,9 +187,9 @@ TEST_F(TransactionsTest, EveryStopOfRepeatedReadingGivesBackButton10) {
         ASSERT_TRUE(formQ->Timer2->isActive());
         ASSERT_FALSE(formQ->Button10->isEnabled());
         stop();
-        ASSERT_TRUE(processEventsUntil([this] {
-            return !formQ->Timer1->isActive() && !formQ->Timer3->isActive() && !formQ->Timer5->isActive();
-        }, 3000));
+        ASSERT_TRUE(processEventsUntil(
+            [this] { return !formQ->Timer1->isActive() && !formQ->Timer3->isActive() && !formQ->Timer5->isActive(); },
+            3000));
         EXPECT_FALSE(formQ->Timer2->isActive());
         EXPECT_TRUE(formQ->RadioButton2->isChecked());
         EXPECT_TRUE(formQ->Button10->isEnabled()) << formQ->Button10->text().toStdString();

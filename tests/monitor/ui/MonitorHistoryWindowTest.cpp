@@ -43,7 +43,8 @@ protected:
             EXPECT_EQ(formQ->Label41->text().toStdString(), r.failure);
             return;
         }
-        EXPECT_EQ(formQ->Label32->text().toStdString(), "RF Module Temperature:   " + std::to_string(r.temperatureC) + " C");
+        EXPECT_EQ(formQ->Label32->text().toStdString(),
+                  "RF Module Temperature:   " + std::to_string(r.temperatureC) + " C");
         EXPECT_EQ(formQ->Label30->text().toStdString(), r.rfLevelText);
     }
 };
@@ -130,7 +131,8 @@ TEST_F(MonitorHistoryWindowTest, KeepsRepeatedReadingsPlotsThemLiveAndExportsThe
         EXPECT_TRUE(lines[i].contains(where + "true,,")) << lines[i].toStdString();
         EXPECT_TRUE(lines[i].contains(QByteArray::number(r.temperatureC) + ",RF Level"));
     }
-    EXPECT_TRUE(lines[9].endsWith(where + "false,Not found device !   Device answer not received !,,,,,,,,,no_answer\r"))
+    EXPECT_TRUE(
+        lines[9].endsWith(where + "false,Not found device !   Device answer not received !,,,,,,,,,no_answer\r"))
         << lines[9].toStdString();
     EXPECT_TRUE(lines[10].isEmpty());
 

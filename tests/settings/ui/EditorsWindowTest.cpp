@@ -121,14 +121,15 @@ TEST_P(TypedRfFrequency, ClampsShowsAndStores) {
     const std::int32_t mhz = GetParam().stored >> 16;
     EXPECT_EQ(app::colorOf(ComboBox1), (mhz >= 470 && mhz <= 862) ? 0xD1E9E9 : 0x4040FF);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TypedRfFrequency,
-    ::testing::Values(RfCase{"474.25", " 474.250 MHz", 474 * 65536 + 1250}, RfCase{"474", " 474.000 MHz", 474 * 65536 + 1000},
-                      RfCase{"474,5", " 474.500 MHz", 474 * 65536 + 1500}, RfCase{"5", " 10.000 MHz", 10 * 65536 + 1000},
-                      RfCase{"900", " 862.000 MHz", 862 * 65536 + 1000},
-                      RfCase{"474.123456", " 474.123 MHz", 474 * 65536 + 1123},
-                      RfCase{"474.05 MHz", " 474.050 MHz", 474 * 65536 + 1050},
-                      RfCase{"no digits", " 10.000 MHz", 10 * 65536 + 1000}));
+INSTANTIATE_TEST_SUITE_P(Texts, TypedRfFrequency,
+                         ::testing::Values(RfCase{"474.25", " 474.250 MHz", 474 * 65536 + 1250},
+                                           RfCase{"474", " 474.000 MHz", 474 * 65536 + 1000},
+                                           RfCase{"474,5", " 474.500 MHz", 474 * 65536 + 1500},
+                                           RfCase{"5", " 10.000 MHz", 10 * 65536 + 1000},
+                                           RfCase{"900", " 862.000 MHz", 862 * 65536 + 1000},
+                                           RfCase{"474.123456", " 474.123 MHz", 474 * 65536 + 1123},
+                                           RfCase{"474.05 MHz", " 474.050 MHz", 474 * 65536 + 1050},
+                                           RfCase{"no digits", " 10.000 MHz", 10 * 65536 + 1000}));
 
 TEST_F(EditorsTest, KeysOtherThanEnterOnlyColourTheField) {
     selectMemory(2);

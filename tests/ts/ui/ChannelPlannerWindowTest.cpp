@@ -48,7 +48,8 @@ protected:
     }
     int rowOf(const QString& qam, const QString& rate) const {
         for (int r = 0; r < planner->PlannerTable->rowCount(); ++r)
-            if (planner->PlannerTable->item(r, 0)->text() == qam && planner->PlannerTable->item(r, 1)->text() == rate) return r;
+            if (planner->PlannerTable->item(r, 0)->text() == qam && planner->PlannerTable->item(r, 1)->text() == rate)
+                return r;
         return -1;
     }
     settings::SettingsMemory memory() {
@@ -106,7 +107,8 @@ TEST_F(ChannelPlannerWindowTest, ApplyToMemoryWritesTheRowThroughTheEditors) {
     planner->ApplyToMemory->click();
     m = memory();
     EXPECT_NE(m[Field::SymbolRate] & settings::kAutoSymbolRateFlag, 0);
-    EXPECT_EQ(m[Field::FecAndTsFlags] & (settings::kInserterOnFlag | settings::kRemoverOffFlag), settings::kRemoverOffFlag);
+    EXPECT_EQ(m[Field::FecAndTsFlags] & (settings::kInserterOnFlag | settings::kRemoverOffFlag),
+              settings::kRemoverOffFlag);
 }
 
 TEST_F(ChannelPlannerWindowTest, ReadingModeStoresNothing) {
@@ -114,24 +116,27 @@ TEST_F(ChannelPlannerWindowTest, ReadingModeStoresNothing) {
     plan("34000000");
     planner->ApplyToMemory->click();
     EXPECT_EQ(memory(), before);
-    EXPECT_TRUE(planner->PlannerMessage->text().startsWith("Select the Programming Mode")) << planner->PlannerMessage->text().toStdString();
+    EXPECT_TRUE(planner->PlannerMessage->text().startsWith("Select the Programming Mode"))
+        << planner->PlannerMessage->text().toStdString();
 }
 
 TEST_F(ChannelPlannerWindowTest, InputsNoChannelTakesAreToldAndNothingIsPlanned) {
     for (const auto& [rate, headroom, expected] :
          std::vector<std::tuple<QString, double, QString>>{{"0", 10.0, "above 0"},
-                                                          {"-5", 10.0, "above 0"},
-                                                          {"90000000", 10.0, "beyond any channel"},
-                                                          {"34000000", 95.0, "0 to 90"},
-                                                          {"fast", 10.0, "type the data rate"}}) {
+                                                           {"-5", 10.0, "above 0"},
+                                                           {"90000000", 10.0, "beyond any channel"},
+                                                           {"34000000", 95.0, "0 to 90"},
+                                                           {"fast", 10.0, "type the data rate"}}) {
         plan(rate, headroom);
         EXPECT_EQ(planner->PlannerTable->rowCount(), 0) << rate.toStdString();
         EXPECT_FALSE(planner->ApplyToMemory->isEnabled());
-        EXPECT_TRUE(planner->PlannerMessage->text().contains(expected)) << planner->PlannerMessage->text().toStdString();
+        EXPECT_TRUE(planner->PlannerMessage->text().contains(expected))
+            << planner->PlannerMessage->text().toStdString();
     }
     // No sample analysed yet: the planner says where the stream comes from.
     planner->PlannerFromSample->click();
-    EXPECT_TRUE(planner->PlannerMessage->text().contains("No analysed sample")) << planner->PlannerMessage->text().toStdString();
+    EXPECT_TRUE(planner->PlannerMessage->text().contains("No analysed sample"))
+        << planner->PlannerMessage->text().toStdString();
 }
 
 } // namespace

@@ -87,8 +87,8 @@ TEST_F(EstimateButtonTest, AnAnalysedStreamIsCheckedAgainstTheSelectedMemory) {
     EXPECT_EQ(memo(), QStringList({" Estimated Symbol Rate", " ***************************************",
                                    " Packet Format \t188", " TS Data Rate \t38000000 Bit/s",
                                    " NPacket Inserter \tSwitched off", " NPacket Remover \tdo not care",
-                                   " QAM Mode\t64QAM", " Symbol Rate from input data:", " SR1 (input) \t6872 kS/s",
-                                   " ", " SRate from modulator settings:", " SR2 (modulator)\t6875 kS/s man",
+                                   " QAM Mode\t64QAM", " Symbol Rate from input data:", " SR1 (input) \t6872 kS/s", " ",
+                                   " SRate from modulator settings:", " SR2 (modulator)\t6875 kS/s man",
                                    " SR1-SR2 \t-3 kS/s", " Result \t\tOK", " The auto mode is better !"}));
     EXPECT_EQ(Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }

@@ -170,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(PacketSizes, SamplingStreamTest,
 TEST_F(SamplingRunTest, AnAnswerOfAnyOtherLengthOrHeadOrNoneIsNoAnswer) {
     enum class Fault { Size, Head, Silence };
     for (const Fault fault : {Fault::Size, Fault::Head, Fault::Silence}) {
-        SCOPED_TRACE(fault == Fault::Size ? "26-byte answer" : fault == Fault::Head ? "\"QX-Net\" answer" : "silent device");
+        SCOPED_TRACE(fault == Fault::Size   ? "26-byte answer"
+                     : fault == Fault::Head ? "\"QX-Net\" answer"
+                                            : "silent device");
         sim::SimOptions options;
         options.misbehaviour.wrongSize = fault == Fault::Size;
         options.misbehaviour.wrongHead = fault == Fault::Head;
@@ -201,10 +203,9 @@ TEST_F(SamplingRunTest, NoDatagramsGiveTheShortSampleReportAndTheStopIsStillSent
     clickSample();
 
     EXPECT_EQ(report(), QStringList({" TS Report from ASI Input", " *************************************",
-                                     " Sample Size \t0 Byte", " Sample Time \t0 ms",
-                                     report().value(4), report().value(5), " Packet Format \t0 Byte/P",
-                                     " Data Rate \t0 Bit/s", " Number of Packets\t0", " PAT \t\tNot found !",
-                                     " Null Packets \t0 pcs"}));
+                                     " Sample Size \t0 Byte", " Sample Time \t0 ms", report().value(4),
+                                     report().value(5), " Packet Format \t0 Byte/P", " Data Rate \t0 Bit/s",
+                                     " Number of Packets\t0", " PAT \t\tNot found !", " Null Packets \t0 pcs"}));
     const auto& table = ts::ui::programReportTable();
     EXPECT_EQ(table[ts::kSyncRecord].label, "Sample is ve");
     EXPECT_EQ(table[ts::kSyncRecord].values[6], ts::kColourYellow);

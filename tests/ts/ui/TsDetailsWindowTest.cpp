@@ -75,7 +75,8 @@ TEST_F(TsDetailsWindowTest, MenuItemsWaitForASampleThenShowItsDetails) {
     ASSERT_EQ(window->HealthTable->rowCount(), 10);
     for (int row = 0; row < 10; ++row) {
         const bool transport = window->HealthTable->item(row, 1)->text() == "2.1 Transport error";
-        EXPECT_EQ(window->HealthTable->item(row, 0)->background().color(), transport ? QColor(0xFF, 0x30, 0x30) : QColor(0x40, 0xE0, 0x20));
+        EXPECT_EQ(window->HealthTable->item(row, 0)->background().color(),
+                  transport ? QColor(0xFF, 0x30, 0x30) : QColor(0x40, 0xE0, 0x20));
         if (transport) {
             EXPECT_EQ(window->HealthTable->item(row, 3)->text(), "1");
             EXPECT_EQ(window->HealthTable->item(row, 4)->text(), "700");
@@ -95,7 +96,8 @@ TEST_F(TsDetailsWindowTest, MenuItemsWaitForASampleThenShowItsDetails) {
     ts::test::StreamPlan shorter;
     shorter.seconds = 0.6;
     sample(shorter);
-    EXPECT_TRUE(window->DetailsSummary->text().startsWith("The sample covers 599.8 ms")) << window->DetailsSummary->text().toStdString();
+    EXPECT_TRUE(window->DetailsSummary->text().startsWith("The sample covers 599.8 ms"))
+        << window->DetailsSummary->text().toStdString();
 }
 
 TEST_F(TsDetailsWindowTest, SavesTheLastSampleOrSaysWhyNot) {
@@ -113,7 +115,8 @@ TEST_F(TsDetailsWindowTest, SavesTheLastSampleOrSaysWhyNot) {
         noise.tamper = [](std::size_t, double, ts::test::Bytes& p) { std::fill(p.begin(), p.end(), 0x11); };
         return noise;
     }());
-    EXPECT_TRUE(ts::ui::saveLastSampleAsTs(QString::fromStdString(dir.file("n.ts"))).contains("no transport-stream packets"));
+    EXPECT_TRUE(
+        ts::ui::saveLastSampleAsTs(QString::fromStdString(dir.file("n.ts"))).contains("no transport-stream packets"));
 }
 
 } // namespace
