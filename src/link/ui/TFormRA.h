@@ -1,6 +1,6 @@
 #pragma once
 // The invisible socket module, the window the program creates third. It holds the sample and
-// trailer streams and the binding of the stream receiver library, and gives the spec's names to
+// trailer streams and the binding of the stream receiver library, and keeps the designer's names for
 // what its device session owns: the two UDP servers on local port 56789, their read handlers,
 // the reply buffer and the answer event. Everything that reaches the controller goes through
 // session(); nothing else touches a socket.
